@@ -1,0 +1,63 @@
+#include "core/data/Prompter.h"
+
+#include <QTextStream>
+
+namespace lumeno {
+
+namespace {
+
+// Used where no window exists (creating a data file from the build, early failures):
+// messages go to standard error and questions are answered no.
+class ConsolePrompter final : public Prompter
+{
+public:
+    void message(Icon, const QString &caption, const QString &text) override
+    {
+        QTextStream(stderr) << caption << QStringLiteral(": ") << text << Qt::endl;
+    }
+    bool question(const QString &caption, const QString &text) override
+    {
+        message(Icon::Question, caption, text);
+        return false;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    QString openFileName(const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+ConsolePrompter g_console;
+Prompter *g_current = &g_console;
+
+} // namespace
+
+Prompter &Prompter::current()
+{
+    return *g_current;
+}
+
+Prompter *Prompter::install(Prompter *p)
+{
+    Prompter *previous = g_current == &g_console ? nullptr : g_current;
+    g_current = p ? p : &g_console;
+    return previous;
+}
+
+void ShowInfo(const QString &text)
+{
+    Prompter::current().message(Prompter::Icon::Information, QStringLiteral("友情提示"), text);
+}
+
+void ShowWarning(const QString &text)
+{
+    Prompter::current().message(Prompter::Icon::Warning, QStringLiteral("友情提示"), text);
+}
+
+bool AskYesNo(const QString &text)
+{
+    return Prompter::current().question(QStringLiteral("询问"), text);
+}
+
+} // namespace lumeno

@@ -1,0 +1,57 @@
+#pragma once
+// Fixtures shared by the tests.
+
+#include "core/data/Prompter.h"
+
+#include <QList>
+#include <QString>
+
+namespace lumeno::test {
+
+// A Prompter that records every box and answers questions and input boxes from queues.
+class RecordingPrompter final : public Prompter
+{
+public:
+    struct Shown {
+        Icon icon;
+        QString caption;
+        QString text;
+    };
+
+    RecordingPrompter() { m_previous = Prompter::install(this); }
+    ~RecordingPrompter() override { Prompter::install(m_previous); }
+
+    QList<Shown> shown;
+    QList<bool> answers;                      // for question(); default no
+    QList<std::optional<QString>> inputs;     // for input(); default cancel
+    QStringList fileNames;                    // for file dialogs; default cancel
+
+    void message(Icon icon, const QString &caption, const QString &text) override
+    {
+        shown.append({icon, caption, text});
+    }
+    bool question(const QString &caption, const QString &text) override
+    {
+        shown.append({Icon::Question, caption, text});
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    std::optional<QString> input(const QString &caption, const QString &prompt, const QString &) override
+    {
+        shown.append({Icon::Question, caption, prompt});
+        return inputs.isEmpty() ? std::nullopt : inputs.takeFirst();
+    }
+    QString openFileName(const QString &, const QString &) override
+    {
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    QString saveFileName(const QString &, const QString &, const QString &) override
+    {
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+
+private:
+    Prompter *m_previous = nullptr;
+};
+
+} // namespace lumeno::test
