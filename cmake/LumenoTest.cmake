@@ -1,8 +1,9 @@
-# lumeno_add_test(name SOURCES a.cpp [b.cpp]): one Qt Test program run by CTest offscreen.
+# lumeno_add_test(name SOURCES a.cpp [b.cpp] LIBS libs... [TIMEOUT s]):
+# one Qt Test program run by CTest offscreen.
 function(lumeno_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE lumeno_testsupport)
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
   target_compile_definitions(${name} PRIVATE LUMENO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)

@@ -55,3 +55,37 @@ private:
 };
 
 } // namespace lumeno::test
+
+#include "core/data/DataPaths.h"
+#include "core/data/TDM.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace lumeno::test {
+
+// A new book in a temporary folder, with its data module connected.
+class TempBook
+{
+public:
+    explicit TempBook(bool connect = true);
+    ~TempBook();
+
+    QString dir() const { return m_dir.path(); }
+    DataPaths paths() const { return DataPaths(m_dir.path()); }
+    QString dataFile() const { return paths().dataFile(); }
+    TDM &dm() { return *m_dm; }
+    QSqlDatabase db() const { return m_dm->db(); }
+
+    // Shorthands for fixtures.
+    QVariant scalar(const QString &statement, const QVariantList &binds = {}) const;
+    void exec(const QString &statement, const QVariantList &binds = {}) const;
+    // A new account of `type` with no batches; returns its FinaID.
+    int addAccount(int type, const QString &name);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDM> m_dm;
+};
+
+} // namespace lumeno::test

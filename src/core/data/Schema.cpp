@@ -1,0 +1,260 @@
+#include "core/data/Schema.h"
+
+#include "core/data/DbError.h"
+#include "core/data/DbTransaction.h"
+#include "core/data/Sql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUuid>
+
+// Resources of a static library have to be registered by hand.
+static void initSeedResources()
+{
+    Q_INIT_RESOURCE(seed);
+}
+
+namespace lumeno {
+
+namespace {
+
+const char *const kNow = "(strftime('%Y-%m-%d %H:%M:%S','now','localtime'))";
+
+QString nowDefault()
+{
+    return QString::fromLatin1(kNow);
+}
+
+const QString kViewFinaDetail = QStringLiteral(
+    "create view vFinaDetail as SELECT a.BatchName, BusiDate, FinaItemType, FinaID, CurBal, b.* "
+    "FROM tFinaBatch AS a INNER JOIN tFinaDetail AS b ON a.BatchNo=b.BatchNo");
+
+QString createLogInfo()
+{
+    return QStringLiteral("create table tLogInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                          "LogType SMALLINT DEFAULT 0, LogDate DATETIME DEFAULT %1, "
+                          "LogText TEXT, LogText2 TEXT)").arg(nowDefault());
+}
+
+QString createTopicInfo()
+{
+    return QStringLiteral("create table dTopicInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                          "TopicType VARCHAR(30) DEFAULT ' ', TopicName VARCHAR(100) DEFAULT ' ', "
+                          "TopicText TEXT)");
+}
+
+QString createPlanInfo(const QString &name)
+{
+    return QStringLiteral("create table %1(ID INTEGER PRIMARY KEY AUTOINCREMENT, OccurDate DATETIME, "
+                          "PlanName VARCHAR(50), PlanText TEXT, Status VARCHAR(8), "
+                          "BeginDate DATETIME DEFAULT %2, EndDate DATETIME DEFAULT %2)")
+        .arg(name, nowDefault());
+}
+
+void run(const QSqlDatabase &db, const QString &statement, const QVariantList &binds = {})
+{
+    sql::exec(db, statement, binds);
+}
+
+// Reads a tab-separated seed file from the resources, skipping comments and blanks.
+QList<QStringList> readSeed(const QString &resource)
+{
+    initSeedResources();
+    QList<QStringList> rows;
+    QFile f(resource);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw DbError(QStringLiteral("missing seed %1").arg(resource));
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        rows.append(line.split(QLatin1Char('\t')));
+    }
+    return rows;
+}
+
+} // namespace
+
+void Schema::CreateTables(const QSqlDatabase &db)
+{
+    const QStringList statements = {
+        QStringLiteral("create table dFinaInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, FinaID INTEGER, "
+                       "FinaTypeID INTEGER, FinaNo INTEGER, FinaName VARCHAR(50), CurType INTEGER, "
+                       "CurBal INTEGER DEFAULT 0, BankID INTEGER, BankLogin TEXT, IsUpdate INTEGER DEFAULT 0)"),
+        QStringLiteral("create table dFinaType(FinaTypeID INTEGER PRIMARY KEY, FinaTypeName VARCHAR(50))"),
+        QStringLiteral("create table tFinaBatch(ID INTEGER PRIMARY KEY AUTOINCREMENT, BatchNo INTEGER DEFAULT 0, "
+                       "OccurDate DATETIME DEFAULT %1, FinaID INTEGER, OccurBal INTEGER DEFAULT 0, "
+                       "CurBal INTEGER DEFAULT 0, MyMemo TEXT, BatchName VARCHAR(50), "
+                       "BusiDate DATETIME DEFAULT %1, FinaItemType INTEGER, SpeciID INTEGER)").arg(nowDefault()),
+        QStringLiteral("create table tFinaDetail(ID INTEGER PRIMARY KEY AUTOINCREMENT, BatchNo INTEGER, "
+                       "FinaItemID INTEGER, OccurBal INTEGER DEFAULT 0, MyMemo VARCHAR(50), RecNo INTEGER)"),
+        QStringLiteral("create table dFinaItemInfo(FinaItemID INTEGER PRIMARY KEY, FinaItemType INTEGER, "
+                       "FinaItemGroup INTEGER DEFAULT 0, FinaItemName VARCHAR(50), FinaItemLevel INTEGER, "
+                       "IsDel INTEGER DEFAULT 0, RecNo INTEGER)"),
+        QStringLiteral("create table tSpeciBusi(SpeciID INTEGER PRIMARY KEY, BusiProp INTEGER, BusiDate DATETIME, "
+                       "OccurBal INTEGER DEFAULT 0, FinaID INTEGER, FinaID2 INTEGER, MyMemo TEXT)"),
+        QStringLiteral("create table tFinaBal(ID INTEGER PRIMARY KEY AUTOINCREMENT, FinaID INTEGER, "
+                       "BeginDate DATETIME, BeginBal INTEGER, EndDate DATETIME, EndBal INTEGER)"),
+        QStringLiteral("create table tmpStatBal(ID INTEGER PRIMARY KEY AUTOINCREMENT, BusiDate DATETIME, CurBal REAL)"),
+        QStringLiteral("create table tStockDetail(ID INTEGER PRIMARY KEY AUTOINCREMENT, RecNo INTEGER, "
+                       "BatchNo INTEGER, StockNo VARCHAR(6), StockName VARCHAR(10), OccurNum INTEGER, "
+                       "CurNum INTEGER, Price INTEGER DEFAULT 0, Amt INTEGER DEFAULT 0, Fare INTEGER DEFAULT 0)"),
+        QStringLiteral("create table dStockInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, StockNo VARCHAR(6), "
+                       "StockName VARCHAR(10), CurNum INTEGER DEFAULT 0, Cost INTEGER DEFAULT 0)"),
+        QStringLiteral("create table dStock(ID INTEGER PRIMARY KEY AUTOINCREMENT, StockMarket VARCHAR(2), "
+                       "StockType VARCHAR(8), StockNo VARCHAR(6), StockName VARCHAR(8))"),
+        QStringLiteral("create table dSysCfg(SqlVer TEXT, AppVer VARCHAR(20), SoftTitle VARCHAR(50), "
+                       "BusiDate DATETIME, MD5 TEXT, FileSize INTEGER, LoginPwd TEXT, "
+                       "PwdFoundEnabled INTEGER DEFAULT 0, PwdQuestion TEXT, PwdAnswer TEXT)"),
+        QStringLiteral("create table dIDInfo(IDType VARCHAR(20) PRIMARY KEY, IDValue INTEGER)"),
+        QStringLiteral("create table dDefInfo(DefType VARCHAR(20), DefText TEXT, RecNo INTEGER)"),
+        QStringLiteral("create table dCustInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, CustType VARCHAR(10), "
+                       "CustAlias VARCHAR(20), CustName VARCHAR(20), Sex VARCHAR(2), Tel VARCHAR(50), "
+                       "CustCorp VARCHAR(50), EMAIL VARCHAR(50), QQ VARCHAR(20), Address VARCHAR(50), "
+                       "MyMemo TEXT, IsDel INTEGER DEFAULT 0)"),
+        QStringLiteral("create table dWebInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, WebType VARCHAR(10), "
+                       "WebName VARCHAR(20), WebUrl TEXT, LoginUser VARCHAR(20), LoginPwd VARCHAR(20), MyMemo TEXT)"),
+        createPlanInfo(QStringLiteral("dPlanInfo")),
+        createLogInfo(),
+        createTopicInfo(),
+        kViewFinaDetail,
+    };
+    for (const QString &s : statements)
+        run(db, s);
+    EnsureIndexes(db);
+}
+
+void Schema::EnsureIndexes(const QSqlDatabase &db)
+{
+    const QStringList statements = {
+        QStringLiteral("create index if not exists ixBatchAccountDate on tFinaBatch(FinaID, BusiDate)"),
+        QStringLiteral("create index if not exists ixBatchNo on tFinaBatch(BatchNo)"),
+        QStringLiteral("create index if not exists ixBatchSpeci on tFinaBatch(SpeciID)"),
+        QStringLiteral("create index if not exists ixBatchOccur on tFinaBatch(OccurDate)"),
+        QStringLiteral("create index if not exists ixBatchBusiDate on tFinaBatch(BusiDate)"),
+        QStringLiteral("create index if not exists ixDetailBatch on tFinaDetail(BatchNo)"),
+        QStringLiteral("create index if not exists ixStockDetailBatch on tStockDetail(BatchNo)"),
+        QStringLiteral("create index if not exists ixFinaInfoId on dFinaInfo(FinaID)"),
+        QStringLiteral("create index if not exists ixFinaBalAccount on tFinaBal(FinaID, EndBal)"),
+    };
+    for (const QString &s : statements)
+        run(db, s);
+}
+
+void Schema::Seed(const QSqlDatabase &db, const QDate &today, const QString &storedPassword)
+{
+    run(db, QStringLiteral("insert into dSysCfg(SqlVer, AppVer, SoftTitle, BusiDate, LoginPwd, PwdFoundEnabled) "
+                           "values(?, ?, ?, ?, ?, 0)"),
+        {currentVersion(), QStringLiteral("当前版本:2.1.0"), defaultTitle(), sql::dateText(today), storedPassword});
+
+    const QStringList types = {QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务"),
+                               QStringLiteral("投资")};
+    for (int i = 0; i < types.size(); ++i)
+        run(db, QStringLiteral("insert into dFinaType(FinaTypeID, FinaTypeName) values(?, ?)"), {i + 1, types[i]});
+
+    run(db, QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
+                           "FinaItemLevel, IsDel, RecNo) values(999999, 3, 0, ?, 1, 0, 999999)"),
+        {QStringLiteral("系统科目")});
+
+    // Categories take their identifiers from the same counter the category page uses.
+    QHash<QString, int> topIds;
+    int nextId = 0;
+    for (const QStringList &row : readSeed(QStringLiteral(":/seed/categories.tsv"))) {
+        const int type = row.value(0).toInt();
+        const QString name = row.value(1).trimmed();
+        const QString parent = row.value(2).trimmed();
+        const int id = ++nextId;
+        const int parentId = parent.isEmpty() ? 0 : topIds.value(QString::number(type) + parent);
+        if (!parent.isEmpty() && parentId == 0)
+            throw DbError(QStringLiteral("category %1 names an unknown parent %2").arg(name, parent));
+        if (parent.isEmpty())
+            topIds.insert(QString::number(type) + name, id);
+        run(db, QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
+                               "FinaItemLevel, IsDel, RecNo) values(?, ?, ?, ?, ?, 0, ?)"),
+            {id, type, parentId, name, parent.isEmpty() ? 1 : 2, parent.isEmpty() ? id : parentId});
+    }
+    run(db, QStringLiteral("insert into dIDInfo(IDType, IDValue) values('FinaItemID', ?)"), {nextId});
+
+    for (const QStringList &row : readSeed(QStringLiteral(":/seed/stock_directory.tsv")))
+        run(db, QStringLiteral("insert into dStock(StockMarket, StockType, StockNo, StockName) values(?, ?, ?, ?)"),
+            {row.value(0), row.value(1), row.value(2), row.value(3)});
+}
+
+bool Schema::CreateDataFile(const QString &path, const QString &storedPassword, QString *error)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    // Build the book beside the target and move it into place only when complete.
+    const QString temp = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString name = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(temp);
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else {
+            try {
+                DbTransaction t(db);
+                CreateTables(db);
+                Seed(db, QDate::currentDate(), storedPassword);
+                t.commit();
+                ok = true;
+            } catch (const DbError &e) {
+                if (error)
+                    *error = e.message();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (ok && !QFile::rename(temp, path)) {
+        ok = QFileInfo::exists(path); // somebody else made it meanwhile: theirs stands
+        if (!ok && error)
+            *error = QStringLiteral("无法创建数据文件 %1").arg(path);
+    }
+    QFile::remove(temp);
+    return ok;
+}
+
+bool Schema::NeedsUpgrade(const QString &version)
+{
+    return version != currentVersion() && version < currentVersion();
+}
+
+bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
+{
+    const QString version = sql::scalar(db, QStringLiteral("select SqlVer from dSysCfg")).toString();
+    if (version == currentVersion())
+        return false;
+    DbTransaction t(db);
+    if (NeedsUpgrade(version)) {
+        run(db, QStringLiteral("alter table dSysCfg add AppVer varchar(20)"));
+        run(db, QStringLiteral("alter table dSysCfg add SoftTitle varchar(50)"));
+        run(db, QStringLiteral("alter table dCustInfo add IsDel INTEGER DEFAULT 0"));
+        run(db, QStringLiteral("update dSysCfg set SoftTitle=?"),
+            {programPath.contains(QStringLiteral("vedu")) ? QStringLiteral("veduLumeno") : defaultTitle()});
+        run(db, kViewFinaDetail);
+        run(db, createLogInfo());
+        // The engine cannot add a column whose default is the current time, so the
+        // plans table is rebuilt with its new columns; existing plans keep them empty.
+        run(db, createPlanInfo(QStringLiteral("dPlanInfoNew")));
+        run(db, QStringLiteral("insert into dPlanInfoNew(ID, OccurDate, PlanName, PlanText, Status, BeginDate, EndDate) "
+                               "select ID, OccurDate, PlanName, PlanText, Status, null, null from dPlanInfo"));
+        run(db, QStringLiteral("drop table dPlanInfo"));
+        run(db, QStringLiteral("alter table dPlanInfoNew rename to dPlanInfo"));
+        run(db, createTopicInfo());
+    }
+    run(db, QStringLiteral("update dSysCfg set SqlVer=?"), {currentVersion()});
+    t.commit();
+    return true;
+}
+
+} // namespace lumeno

@@ -1,0 +1,211 @@
+#include "core/data/TDM.h"
+
+#include "core/data/DbTransaction.h"
+#include "core/data/Notifier.h"
+#include "core/data/Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace lumeno {
+
+namespace {
+TDM *g_instance = nullptr;
+}
+
+TDM::TDM(const QString &connectionName) : m_connectionName(connectionName)
+{
+    if (!g_instance)
+        g_instance = this;
+}
+
+TDM::~TDM()
+{
+    Close();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TDM *TDM::instance()
+{
+    return g_instance;
+}
+
+bool TDM::Connect(const QString &path, QString *error)
+{
+    Close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        return false;
+    }
+    QSqlQuery q(db);
+    // One writer, and the file is replaced only between runs: normal syncing is safe
+    // with the rollback journal and much quicker than a full sync on every commit.
+    q.exec(QStringLiteral("pragma synchronous=NORMAL"));
+    q.exec(QStringLiteral("pragma cache_size=-32768"));
+    q.exec(QStringLiteral("pragma temp_store=MEMORY"));
+    m_path = path;
+    return true;
+}
+
+void TDM::Close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool TDM::IsOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase TDM::db() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TDM::ExecSql(const QString &statement, const QVariantList &binds)
+{
+    sql::exec(db(), statement, binds);
+    return true;
+}
+
+int TDM::NewId(const QString &counter)
+{
+    DbTransaction t(db());
+    const QVariant last = sql::scalar(db(), QStringLiteral("select IDValue from dIDInfo where IDType=?"), {counter});
+    const int value = last.isValid() ? last.toInt() + 1 : 1;
+    if (last.isValid())
+        sql::exec(db(), QStringLiteral("update dIDInfo set IDValue=? where IDType=?"), {value, counter});
+    else
+        sql::exec(db(), QStringLiteral("insert into dIDInfo(IDType, IDValue) values(?, ?)"), {counter, value});
+    t.commit();
+    return value;
+}
+
+SysCfg TDM::ReadSysCfg() const
+{
+    SysCfg c;
+    QSqlQuery q = sql::exec(db(), QStringLiteral("select * from dSysCfg"));
+    if (!q.next())
+        return c;
+    const QSqlRecord r = q.record();
+    auto value = [&](const char *field) {
+        const int i = r.indexOf(QLatin1String(field));
+        return i < 0 ? QVariant() : q.value(i);
+    };
+    c.present = true;
+    c.sqlVer = value("SqlVer").toString();
+    c.appVer = value("AppVer").toString();
+    c.softTitle = value("SoftTitle").toString();
+    c.busiDate = sql::parseDateTime(value("BusiDate"));
+    c.loginPwd = value("LoginPwd").toString();
+    c.pwdFoundEnabled = value("PwdFoundEnabled").toInt() != 0;
+    c.pwdQuestion = value("PwdQuestion").toString();
+    c.pwdAnswer = value("PwdAnswer").toString();
+    return c;
+}
+
+void TDM::LoadDictionaries()
+{
+    RefreshAccounts();
+    RefreshCategoryLists();
+    m_custTypes.clear();
+    m_webTypes.clear();
+    m_topicTypes.clear();
+    m_presets.clear();
+    m_presets.LoadPresets(db());
+    m_dictionariesLoaded = true;
+}
+
+void TDM::CloseDictionaries()
+{
+    if (!IsOpen() || !m_dictionariesLoaded)
+        return;
+    m_accounts.clear();
+    m_income.clear();
+    m_expense.clear();
+    m_custTypes.clear();
+    m_webTypes.clear();
+    m_topicTypes.clear();
+    m_presets.SavePresets(db());
+    m_presets.clear();
+    m_dictionariesLoaded = false;
+}
+
+void TDM::RefreshAccounts()
+{
+    m_accounts.clear();
+    QSqlQuery q = sql::exec(db(), QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal from dFinaInfo "
+                                                 "where FinaTypeID in (?, ?, ?) order by FinaTypeID, FinaID"),
+                            {1, 2, 3});
+    while (q.next())
+        m_accounts.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Money::fromVariant(q.value(3))});
+}
+
+QList<CategoryRow> TDM::readCategories(int type) const
+{
+    QList<CategoryRow> rows;
+    QSqlQuery q = sql::exec(db(), QStringLiteral("select FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, FinaItemName "
+                                                 "from dFinaItemInfo where FinaItemType in (?, ?) and IsDel = 0 "
+                                                 "order by RecNo, FinaItemLevel desc, FinaItemID"),
+                            {type, 3});
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toString()});
+    return rows;
+}
+
+void TDM::RefreshCategoryLists()
+{
+    m_income = readCategories(1);
+    m_expense = readCategories(2);
+}
+
+QStringList TDM::readGroups(const QString &statement) const
+{
+    QStringList groups;
+    QSqlQuery q = sql::exec(db(), statement);
+    while (q.next())
+        groups.append(q.value(0).toString());
+    return groups;
+}
+
+void TDM::LoadCustTypes()
+{
+    m_custTypes = readGroups(QStringLiteral("select CustType from dCustInfo group by CustType"));
+    Notifier::post(Notice::CustTypesLoaded);
+}
+
+void TDM::LoadWebTypes()
+{
+    m_webTypes = readGroups(QStringLiteral("select WebType from dWebInfo group by WebType"));
+    Notifier::post(Notice::WebTypesLoaded);
+}
+
+void TDM::LoadTopicTypes()
+{
+    m_topicTypes = readGroups(QStringLiteral("select TopicType from dTopicInfo group by TopicType"));
+    Notifier::post(Notice::TopicTypesLoaded);
+}
+
+QString TDM::BusinessKindText(int kind)
+{
+    if (kind == 0)
+        return QStringLiteral("系统");
+    if (kind < 0 || kind > 10)
+        return {};
+    return kind % 2 == 1 ? QStringLiteral("收入") : QStringLiteral("支出");
+}
+
+} // namespace lumeno

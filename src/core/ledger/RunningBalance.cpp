@@ -1,0 +1,102 @@
+#include "core/ledger/RunningBalance.h"
+
+#include "core/data/DbTransaction.h"
+#include "core/data/Sql.h"
+
+namespace lumeno {
+
+Money BalanceAt(const QSqlDatabase &db, int finaId, int batchNo, const QDateTime &date, Money amount)
+{
+    // "order by ... limit 1" finds the latest (earliest) date through the account's
+    // date index without visiting the rest of the account's history.
+    const QVariant before = sql::scalar(
+        db,
+        QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate=("
+                       "select BusiDate from tFinaBatch where FinaID=? and BusiDate<? and BatchNo<>? "
+                       "order by BusiDate desc limit 1) limit 1"),
+        {finaId, finaId, sql::dateTimeText(date.addMSecs(-100)), batchNo});
+    if (before.isValid())
+        return Money::fromVariant(before) + amount;
+    const QVariant after = sql::scalar(
+        db,
+        QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate=("
+                       "select BusiDate from tFinaBatch where FinaID=? and BusiDate>? and BatchNo<>? "
+                       "order by BusiDate asc limit 1) limit 1"),
+        {finaId, finaId, sql::dateTimeText(date.addMSecs(100)), batchNo});
+    return after.isValid() ? Money::fromVariant(after) : Money();
+}
+
+void ShiftLaterBalances(const QSqlDatabase &db, int finaId, int /*batchId*/, const QDateTime &date, Money amount)
+{
+    if (amount.abs() < Money::fromRaw(10)) // below 0.001
+        return;
+    sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate>?"),
+              {sql::money2(amount), finaId, sql::dateTimeText(date.addSecs(1))});
+}
+
+void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateTime &oldDate,
+                   const QDateTime &newDate, Money amount)
+{
+    const qint64 minutes = std::abs(oldDate.secsTo(newDate)) / 60;
+    if (minutes <= 10)
+        return;
+    if (oldDate < newDate) {
+        sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal-? where FinaID=? and BusiDate between ? and ?"),
+                  {sql::money2(amount), finaId, sql::dateTimeText(oldDate.addSecs(-1)),
+                   sql::dateTimeText(newDate.addSecs(1))});
+    } else {
+        sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate between ? and ? "
+                                     "and ID<>?"),
+                  {sql::money2(amount), finaId, sql::dateTimeText(newDate.addSecs(-1)),
+                   sql::dateTimeText(oldDate.addSecs(1)), batchId});
+    }
+}
+
+void CloseBalanceDay(const QSqlDatabase &db, const QDate &lastBusinessDay, const QDate &today)
+{
+    DbTransaction t(db);
+    sql::exec(db, QStringLiteral("update tFinaBal as a set EndDate=?, EndBal=b.CurBal from dFinaInfo as b "
+                                 "where a.FinaID=b.FinaID and b.IsUpdate=1 and a.EndBal is null"),
+              {sql::dateText(lastBusinessDay)});
+    sql::exec(db, QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) "
+                                 "select FinaID, ?, CurBal, '2050-12-31 00:00:00' from dFinaInfo where IsUpdate=1"),
+              {sql::dateText(today)});
+    sql::exec(db, QStringLiteral("update dFinaInfo set IsUpdate=0"));
+    t.commit();
+}
+
+void RepairChain(const QSqlDatabase &db, int finaId, const QDateTime &from, const QDateTime &to)
+{
+    const QString lo = sql::dateTimeText(from);
+    const QString hi = sql::dateTimeText(to);
+    sql::exec(db,
+              QStringLiteral(
+                  "with chain as materialized ("
+                  " select ID, coalesce((select CurBal from tFinaBatch where FinaID=? and BusiDate<? "
+                  "   order by BusiDate desc, ID desc limit 1), 0)"
+                  " + sum(OccurBal) over (order by BusiDate, ID rows unbounded preceding) as Bal"
+                  " from tFinaBatch where FinaID=? and BusiDate between ? and ?) "
+                  "update tFinaBatch set CurBal=(select Bal from chain where chain.ID=tFinaBatch.ID) "
+                  "where ID in (select ID from chain)"),
+              {finaId, lo, finaId, lo, hi});
+}
+
+int WriteBatch(const QSqlDatabase &db, const BatchMove &m, const std::function<int(Money runningBalance)> &post)
+{
+    DbTransaction t(db);
+    const Money change = m.change();
+    sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=CurBal+?, IsUpdate=1 where FinaID=?"),
+              {change.toVariant(), m.finaId});
+    const int id = post(BalanceAt(db, m.finaId, m.batchNo, m.newDate, m.newAmount));
+    MoveEntryDate(db, m.finaId, id, m.oldDate, m.newDate, m.newAmount);
+    ShiftLaterBalances(db, m.finaId, id, m.oldDate, change);
+    // The corrections above leave the batch itself and its close neighbours wrong when
+    // it moved later, or by ten minutes or less; recompute the stretch it moved across.
+    const QDateTime lo = std::min(m.oldDate, m.newDate).addSecs(-1);
+    const QDateTime hi = std::max(m.oldDate, m.newDate).addSecs(1);
+    RepairChain(db, m.finaId, lo, hi);
+    t.commit();
+    return id;
+}
+
+} // namespace lumeno

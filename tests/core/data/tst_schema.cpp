@@ -1,0 +1,154 @@
+#include "TestSupport.h"
+
+#include "core/data/DbError.h"
+#include "core/data/Schema.h"
+#include "core/data/Sql.h"
+
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace lumeno;
+using lumeno::test::TempBook;
+
+namespace {
+
+QStringList columnsOf(const TempBook &book, const QString &table)
+{
+    QStringList names;
+    const QSqlRecord r = book.db().record(table);
+    for (int i = 0; i < r.count(); ++i)
+        names << r.fieldName(i);
+    return names;
+}
+
+bool hasTable(const TempBook &book, const QString &name)
+{
+    return book.scalar(QStringLiteral("select count(*) from sqlite_master where name=?"), {name}).toInt() == 1;
+}
+
+// Turns a new book back into the shape of an older schema version.
+void makeVersion10(TempBook &book, const QString &version)
+{
+    for (const char *s : {"drop view vFinaDetail", "drop table tLogInfo", "drop table dTopicInfo",
+                          "alter table dSysCfg drop column AppVer", "alter table dSysCfg drop column SoftTitle",
+                          "alter table dCustInfo drop column IsDel", "alter table dPlanInfo drop column BeginDate",
+                          "alter table dPlanInfo drop column EndDate"})
+        book.exec(QString::fromLatin1(s));
+    book.exec(QStringLiteral("insert into dPlanInfo(PlanName, Status) values('旅行基金', '进行中')"));
+    book.exec(QStringLiteral("update dSysCfg set SqlVer=?"), {version});
+}
+
+} // namespace
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newBookHasWhatAUsableBookNeeds()
+    {
+        TempBook book;
+        QCOMPARE(book.scalar(QStringLiteral("select count(*) from dSysCfg")).toInt(), 1);
+        const SysCfg cfg = book.dm().ReadSysCfg();
+        QCOMPARE(cfg.sqlVer, QStringLiteral("1.1"));
+        QCOMPARE(cfg.softTitle, QStringLiteral("Lumeno"));
+        QCOMPARE(cfg.busiDate.date(), QDate::currentDate());
+        QVERIFY(!cfg.pwdFoundEnabled);
+
+        QSqlQuery types = sql::exec(book.db(), QStringLiteral("select FinaTypeID, FinaTypeName from dFinaType order by 1"));
+        QStringList names;
+        while (types.next())
+            names << types.value(0).toString() + types.value(1).toString();
+        QCOMPARE(names, (QStringList{QStringLiteral("1现金"), QStringLiteral("2银行"), QStringLiteral("3债务"), QStringLiteral("4投资")}));
+
+        QCOMPARE(book.scalar(QStringLiteral("select FinaItemLevel from dFinaItemInfo where FinaItemID=999999")).toInt(), 1);
+        // every sub-category hangs under a top-level category of its own type
+        QCOMPARE(book.scalar(QStringLiteral("select count(*) from dFinaItemInfo c left join dFinaItemInfo p "
+                                            "on p.FinaItemID=c.FinaItemGroup where c.FinaItemLevel=2 and "
+                                            "(p.FinaItemLevel<>1 or p.FinaItemType<>c.FinaItemType or c.RecNo<>p.FinaItemID)")).toInt(), 0);
+        for (const char *name : {"工资", "奖金", "餐饮", "交通", "住房", "医疗"})
+            QVERIFY2(book.scalar(QStringLiteral("select count(*) from dFinaItemInfo where FinaItemName=? and FinaItemLevel=1"),
+                                 {QString::fromUtf8(name)}).toInt() == 1, name);
+        // the category counter continues after the seeded categories
+        const int maxId = book.scalar(QStringLiteral("select max(FinaItemID) from dFinaItemInfo where FinaItemID<999999")).toInt();
+        QCOMPARE(book.dm().NewId(QStringLiteral("FinaItemID")), maxId + 1);
+
+        for (const char *market : {"sh", "sz"})
+            for (const char *type : {"A股", "B股", "基金"})
+                QVERIFY(book.scalar(QStringLiteral("select count(*) from dStock where StockMarket=? and StockType=?"),
+                                    {QString::fromUtf8(market), QString::fromUtf8(type)}).toInt() > 0);
+        QVERIFY(hasTable(book, QStringLiteral("vFinaDetail")));
+    }
+
+    void newBatchGetsItsRecordingTime()
+    {
+        TempBook book;
+        book.exec(QStringLiteral("insert into tFinaBatch(FinaID, OccurBal) values(1, 0)"));
+        const QDateTime t = sql::parseDateTime(book.scalar(QStringLiteral("select OccurDate from tFinaBatch")));
+        QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 5);
+        QCOMPARE(book.scalar(QStringLiteral("select BatchNo from tFinaBatch")).toInt(), 0);
+        QVERIFY(!book.scalar(QStringLiteral("select BusiDate from tFinaBatch")).toString().isEmpty());
+    }
+
+    void existingFileIsNeverOverwritten()
+    {
+        TempBook book;
+        book.exec(QStringLiteral("update dSysCfg set SoftTitle='mine'"));
+        QString error;
+        QVERIFY(Schema::CreateDataFile(book.dataFile(), QStringLiteral("x"), &error));
+        QCOMPARE(book.dm().ReadSysCfg().softTitle, QStringLiteral("mine"));
+    }
+
+    void upgrade_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("programPath");
+        QTest::addColumn<bool>("statementsRun");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("1.0") << "1.0" << "/opt/lumeno/lumeno" << true << "Lumeno";
+        QTest::newRow("empty") << "" << "/opt/lumeno/lumeno" << true << "Lumeno";
+        QTest::newRow("under a vedu path") << "1.0" << "/home/a/veduBooks/lumeno" << true << "veduLumeno";
+        QTest::newRow("1.2 is set back") << "1.2" << "/opt/lumeno/lumeno" << false << "";
+    }
+    void upgrade()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, programPath);
+        QFETCH(bool, statementsRun);
+        QFETCH(QString, title);
+        TempBook book;
+        if (statementsRun)
+            makeVersion10(book, version);
+        else
+            book.exec(QStringLiteral("update dSysCfg set SqlVer=?, SoftTitle=''"), {version});
+
+        QVERIFY(Schema::Upgrade(book.db(), programPath));
+        const SysCfg cfg = book.dm().ReadSysCfg();
+        QCOMPARE(cfg.sqlVer, QStringLiteral("1.1"));
+        QCOMPARE(cfg.softTitle, title);
+        if (statementsRun) {
+            QVERIFY(columnsOf(book, QStringLiteral("dCustInfo")).contains(QStringLiteral("IsDel")));
+            QVERIFY(hasTable(book, QStringLiteral("vFinaDetail")) && hasTable(book, QStringLiteral("tLogInfo"))
+                    && hasTable(book, QStringLiteral("dTopicInfo")));
+            // the plans keep their rows; new plans get the current time by default
+            QCOMPARE(book.scalar(QStringLiteral("select PlanName from dPlanInfo")).toString(), QStringLiteral("旅行基金"));
+            book.exec(QStringLiteral("insert into dPlanInfo(PlanName) values('新计划')"));
+            QVERIFY(!book.scalar(QStringLiteral("select BeginDate from dPlanInfo where PlanName='新计划'")).toString().isEmpty());
+            QCOMPARE(book.scalar(QStringLiteral("select TopicType from dTopicInfo union all select ' ' limit 1")).toString(), QStringLiteral(" "));
+        }
+        // a second start runs nothing
+        QVERIFY(!Schema::Upgrade(book.db(), programPath));
+    }
+
+    void failedUpgradeLeavesTheFileAsItWas()
+    {
+        TempBook book;
+        makeVersion10(book, QStringLiteral("1.0"));
+        book.exec(QStringLiteral("alter table dCustInfo add IsDel INTEGER")); // the second statement will fail
+        QVERIFY_THROWS_EXCEPTION(DbError, Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno")));
+        QCOMPARE(book.scalar(QStringLiteral("select SqlVer from dSysCfg")).toString(), QStringLiteral("1.0"));
+        QVERIFY(!columnsOf(book, QStringLiteral("dSysCfg")).contains(QStringLiteral("AppVer")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"
