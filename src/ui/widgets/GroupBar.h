@@ -1,0 +1,57 @@
+#pragma once
+// The group bar on the left of a page: captioned groups of link items; a click selects
+// the item and runs its action or callback.
+
+#include <QScrollArea>
+#include <functional>
+
+class QAction;
+class QVBoxLayout;
+
+namespace lumeno::ui {
+
+class GroupBarLink;
+
+class GroupBar : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit GroupBar(QWidget *parent = nullptr);
+
+    // Returns the new group's index.
+    int addGroup(const QString &caption);
+    // An item running `action`; its caption is the action's unless `caption` is given.
+    GroupBarLink *addItem(int group, QAction *action, const QString &hint = {}, const QString &caption = {});
+    GroupBarLink *addItem(int group, const QString &caption, const QString &hint, std::function<void()> run);
+
+    int groupCount() const { return int(m_groups.size()); }
+    QString groupCaption(int group) const;
+    QList<GroupBarLink *> items(int group) const;
+    // The first item showing this caption, in any group.
+    GroupBarLink *item(const QString &caption) const;
+
+    // Marks one item selected (nullptr: none).
+    void setSelectedItem(GroupBarLink *item);
+    GroupBarLink *selectedItem() const { return m_selected; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void itemClicked(lumeno::ui::GroupBarLink *item);
+
+private:
+    struct Group {
+        QString caption;
+        QVBoxLayout *layout;
+        QList<GroupBarLink *> items;
+    };
+
+    GroupBarLink *adopt(int group, GroupBarLink *link);
+
+    QWidget *m_content;
+    QVBoxLayout *m_layout;
+    QList<Group> m_groups;
+    GroupBarLink *m_selected = nullptr;
+};
+
+} // namespace lumeno::ui
