@@ -1,0 +1,269 @@
+#include "TestSupport.h"
+
+#include "app/SingleInstance.h"
+#include "app/StartSequence.h"
+#include "app/StartupTaskRunner.h"
+#include "core/data/DataFile.h"
+#include "core/data/Schema.h"
+#include "core/data/Sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace lumeno;
+using namespace lumeno::app;
+using lumeno::test::RecordingPrompter;
+
+namespace {
+
+// In child mode this program plays a second copy of itself for the single-instance tests.
+int childMain(const QString &mode)
+{
+    SingleInstance instance(QCoreApplication::applicationFilePath());
+    if (mode == QLatin1String("first")) {
+        if (!instance.claim())
+            return 3;
+        QTextStream(stdout) << "claimed" << Qt::endl;
+        QObject::connect(&instance, &SingleInstance::activationRequested, qApp, [] {
+            QTextStream(stdout) << "activated" << Qt::endl;
+            QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(4); });
+        return QCoreApplication::exec();
+    }
+    if (instance.claim())
+        return 5; // should have found the running copy
+    return instance.activateRunningCopy() ? 0 : 6;
+}
+
+struct Book {
+    QTemporaryDir dir;
+    StartOptions options;
+    Book()
+    {
+        options.paths = DataPaths(dir.path());
+        options.programPath = QStringLiteral("/opt/lumeno/lumeno");
+        QString error;
+        Schema::CreateDataFile(options.paths.dataFile(), QStringLiteral("417395"), &error);
+    }
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void runnerRunsEverySlotOnce()
+    {
+        StartupTaskRunner runner;
+        std::mutex m;
+        QList<int> order;
+        std::atomic<int> running{0};
+        std::atomic<bool> overlapped{false};
+        for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17}) {
+            runner.setTask(slot, [&, slot](void *) {
+                if (running.fetch_add(1) != 0)
+                    overlapped = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                { std::lock_guard g(m); order << slot; }
+                running.fetch_sub(1);
+            }, nullptr, slot == 14 || slot == 15 ? 0 : -1);
+        }
+        QVERIFY(runner.Run());
+        QVERIFY(!overlapped);
+        QCOMPARE(order.size(), 16);
+        QVERIFY(order.indexOf(0) < order.indexOf(15));
+        for (int empty : {13, 16}) // named by a list but empty: done, nothing ran
+            QVERIFY(runner.isDone(empty));
+        QVERIFY(!runner.isDone(18));
+    }
+
+    void prerequisiteIsWaitedFor()
+    {
+        // The slot with the prerequisite comes first in every list: it must wait, not be skipped.
+        StartupTaskRunner runner;
+        std::atomic<bool> zeroDone{false};
+        std::atomic<bool> sawZero{false};
+        runner.setWorkerLists({QStringLiteral("15"), QStringLiteral("1, 2, 3, 0")});
+        runner.setTask(0, [&](void *) { zeroDone = true; });
+        runner.setTask(15, [&](void *) { sawZero = zeroDone.load(); }, nullptr, 0);
+        QVERIFY(runner.Run());
+        QVERIFY(runner.isDone(15));
+        QVERIFY(sawZero);
+    }
+
+    void stalledOrFailedTaskEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("stalled") << false;
+        QTest::newRow("failed") << true;
+    }
+    void stalledOrFailedTaskEndsTheWait()
+    {
+        QFETCH(bool, throws);
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        StartupTaskRunner runner;
+        runner.setTask(5, [release, throws](void *) {
+            if (throws)
+                throw std::runtime_error("task failed");
+            while (!*release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!runner.Run(std::chrono::milliseconds(300)));
+        QVERIFY(t.elapsed() >= 290);
+        *release = true;
+    }
+
+    void startAndShutdownOnARealBook()
+    {
+        Book book;
+        RecordingPrompter prompter;
+        TDM dm(QStringLiteral("start-test"));
+        QString title;
+        bool detached = false;
+        StartWindowHooks hooks;
+        hooks.detachActions = [&] { detached = true; };
+        hooks.setTitle = [&](const QString &t) { title = t; };
+
+        // pretend the book was last used three days ago and by an older program
+        {
+            TDM raw(QStringLiteral("raw"));
+            QVERIFY(raw.Connect(book.options.paths.dataFile()));
+            const int acc = raw.NewId(QStringLiteral("FinaID"));
+            raw.ExecSql(QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, IsUpdate) values(?, 1, 'x', 50, 1)"), {acc});
+            raw.ExecSql(QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, '2026-01-01 00:00:00', 0, '2050-12-31 00:00:00')"), {acc});
+            raw.ExecSql(QStringLiteral("update dSysCfg set BusiDate=?, AppVer='old', SoftTitle='我的账本'"),
+                        {sql::dateTimeText(QDateTime::currentDateTime().addDays(-3))});
+        }
+        QVERIFY(DataFile::ReplaceFile(book.options.paths.dataFile(), book.options.paths.dataFile(), true));
+
+        QCOMPARE(RunStartSequence(dm, book.options, hooks), StartOutcome::Ready);
+        QVERIFY(detached);
+        QCOMPARE(title, QStringLiteral("我的账本"));
+        QVERIFY(dm.IsOpen());
+        QVERIFY(dm.DictionariesLoaded());
+        const SysCfg cfg = dm.ReadSysCfg();
+        QCOMPARE(cfg.appVer, QStringLiteral("当前版本:2.1.0"));
+        QCOMPARE(cfg.busiDate.date(), QDate::currentDate());
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaBal")).toInt(), 2); // the day-close ran
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select EndDate from tFinaBal where EndBal is not null")).toString(),
+                 sql::dateText(QDate::currentDate().addDays(-3)));
+        QVERIFY(prompter.shown.isEmpty());
+
+        dm.RememberText(QStringLiteral("FinaPay"), QStringLiteral("早饭"));
+        RunShutdownSequence(dm, book.options.paths);
+        QVERIFY(!dm.IsOpen());
+        QCOMPARE(DataFile::formOf(book.options.paths.dataFile()), DataFile::Form::Disguised);
+
+        // the second start of the day runs no day-close and finds the presets
+        QCOMPARE(RunStartSequence(dm, book.options, hooks), StartOutcome::Ready);
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaBal")).toInt(), 2);
+        QCOMPARE(dm.presets().list(QStringLiteral("FinaPay")).value(0), QStringLiteral("早饭"));
+        RunShutdownSequence(dm, book.options.paths);
+    }
+
+    void clockSetBackRunsNoDayClose()
+    {
+        Book book;
+        RecordingPrompter prompter;
+        {
+            TDM raw(QStringLiteral("raw"));
+            QVERIFY(raw.Connect(book.options.paths.dataFile()));
+            raw.ExecSql(QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, CurBal, IsUpdate) values(1, 1, 0, 1)"));
+            raw.ExecSql(QStringLiteral("update dSysCfg set BusiDate=?"),
+                        {sql::dateTimeText(QDateTime::currentDateTime().addDays(2))});
+        }
+        TDM dm(QStringLiteral("start-test"));
+        QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::Ready);
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select IsUpdate from dFinaInfo")).toInt(), 1);
+        RunShutdownSequence(dm, book.options.paths);
+    }
+
+    void missingOrForeignBookOpensNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("foreign") << QByteArray("PK\x03\x04 a zip file, not a book").repeated(30);
+    }
+    void missingOrForeignBookOpensNothing()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        StartOptions options;
+        options.paths = DataPaths(dir.path());
+        if (!content.isEmpty()) {
+            QFile f(options.paths.dataFile());
+            f.open(QIODevice::WriteOnly);
+            f.write(content);
+        }
+        RecordingPrompter prompter;
+        TDM dm(QStringLiteral("start-test"));
+        QCOMPARE(RunStartSequence(dm, options, {}), StartOutcome::NoConnection);
+        QVERIFY(!dm.IsOpen());
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown.first().caption, QStringLiteral("友情提示"));
+        QVERIFY(prompter.lastText().contains(options.paths.dataFile()));
+        if (!content.isEmpty()) {
+            QFile f(options.paths.dataFile());
+            f.open(QIODevice::ReadOnly);
+            QCOMPARE(f.readAll(), content);
+        }
+    }
+
+    void singleInstancePerProgramFile()
+    {
+        const QString self = QCoreApplication::applicationFilePath();
+        QProcess first;
+        first.start(self, {QStringLiteral("--instance-child"), QStringLiteral("first")});
+        QVERIFY(first.waitForReadyRead(10000));
+        QCOMPARE(first.readLine().trimmed(), QByteArray("claimed"));
+
+        // a copy of the program stored elsewhere runs side by side
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("copy"));
+        QVERIFY(QFile::copy(self, copy));
+        QFile::setPermissions(copy, QFile::permissions(self));
+        QProcess other;
+        other.start(copy, {QStringLiteral("--instance-child"), QStringLiteral("first")});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("claimed"));
+
+        // the same program file again hands over to the running copy and ends
+        QProcess second;
+        second.start(self, {QStringLiteral("--instance-child"), QStringLiteral("second")});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(first.readAll().contains("activated"));
+        QCOMPARE(first.exitCode(), 0);
+
+        other.kill();
+        other.waitForFinished();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--instance-child")
+        return childMain(QString::fromLatin1(argv[2]));
+    TestStartup t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_startup.moc"
