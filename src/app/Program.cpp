@@ -16,6 +16,10 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
 
 namespace lumeno::app {
 
@@ -60,6 +64,27 @@ int createData(const Options &o, const QString &programDir)
         return 1;
     }
     return 0;
+}
+
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void requestStop(int)
+{
+    g_stopRequested = true;
+}
+
+// A logout or `kill` closes the window the normal way, so the presets are saved and the
+// book is left disguised, as when the user closes it.
+void closeOnStopSignal(QWidget *window)
+{
+    std::signal(SIGTERM, requestStop);
+    std::signal(SIGINT, requestStop);
+    auto *poll = new QTimer(window);
+    QObject::connect(poll, &QTimer::timeout, window, [window] {
+        if (g_stopRequested.exchange(false))
+            window->close();
+    });
+    poll->start(200);
 }
 
 void useChineseFont()
@@ -123,6 +148,7 @@ int runProgram(int argc, char *argv[])
             if (QScreen *screen = window.screen())
                 window.move(screen->availableGeometry().center() - window.rect().center());
             window.show();
+            closeOnStopSignal(&window);
             rc = app.exec();
         }
         RunShutdownSequence(dm, start.paths);

@@ -165,7 +165,6 @@ bool DataFile::LooksHealthy(const QString &path, QString *error)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("pragma quick_check")) && q.next()) {

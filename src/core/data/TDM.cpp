@@ -45,8 +45,10 @@ bool TDM::Connect(const QString &path, QString *error)
         return false;
     }
     QSqlQuery q(db);
-    // One writer, and the file is replaced only between runs: normal syncing is safe
-    // with the rollback journal and much quicker than a full sync on every commit.
+    // The write-ahead log lets a commit go without waiting for the disk, and normal
+    // syncing keeps the book consistent through a crash. The file goes back to the
+    // rollback journal when it closes, so that at rest it is one self-contained file.
+    q.exec(QStringLiteral("pragma journal_mode=WAL"));
     q.exec(QStringLiteral("pragma synchronous=NORMAL"));
     q.exec(QStringLiteral("pragma cache_size=-32768"));
     q.exec(QStringLiteral("pragma temp_store=MEMORY"));
@@ -60,6 +62,10 @@ void TDM::Close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("pragma journal_mode=DELETE"));
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);

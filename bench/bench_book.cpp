@@ -1,0 +1,202 @@
+// Generates a large book (10 accounts, 200,000 batches, 300,000 detail lines over
+// 20 years) and measures the operations whose speed users feel: preparing and opening
+// the data file at start, BalanceAt, recording one batch in the middle of the history,
+// and the day-close. Each figure is shown beside the bare engine work it stands on.
+//
+// usage: bench_book [folder]   (a temporary folder by default)
+
+#include "core/data/DataFile.h"
+#include "core/data/DataPaths.h"
+#include "core/data/DbTransaction.h"
+#include "core/data/Schema.h"
+#include "core/data/Sql.h"
+#include "core/data/TDM.h"
+#include "core/ledger/RunningBalance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace lumeno;
+
+namespace {
+
+constexpr int kAccounts = 10;
+constexpr int kBatches = 200000;
+const QDateTime kStart(QDate(2006, 1, 1), QTime(8, 0));
+constexpr qint64 kSpanSecs = qint64(20) * 365 * 24 * 3600;
+
+QTextStream out(stdout);
+
+void report(const char *what, double ms, const char *target = nullptr, double baselineMs = -1)
+{
+    out << QString::fromLatin1(what).leftJustified(46) << QString::number(ms, 'f', 3).rightJustified(10) << " ms";
+    if (baselineMs > 0)
+        out << "   (" << QString::number(ms / baselineMs, 'f', 1) << "x the bare engine work)";
+    if (target)
+        out << "   target " << target;
+    out << Qt::endl;
+}
+
+void generate(TDM &dm)
+{
+    const QSqlDatabase db = dm.db();
+    QRandomGenerator rng(42);
+    DbTransaction t(db);
+    QSqlQuery batch(db);
+    batch.prepare(QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, "
+                                 "FinaItemType, OccurDate) values(?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery line(db);
+    line.prepare(QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"));
+    int batchNo = 0;
+    const int perAccount = kBatches / kAccounts;
+    for (int acc = 1; acc <= kAccounts; ++acc) {
+        sql::exec(db, QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, IsUpdate) values(?, ?, ?, 0, 0)"),
+                  {acc, 1 + (acc - 1) % 3, QStringLiteral("账户%1").arg(acc)});
+        Money running;
+        for (int i = 0; i < perAccount; ++i) {
+            ++batchNo;
+            const QDateTime when = kStart.addSecs(kSpanSecs / perAccount * i + rng.bounded(3600));
+            const bool income = rng.bounded(4) == 0;
+            const int lines = (i % 2 == 0) ? 2 : 1; // 1.5 lines a batch on average
+            Money total;
+            for (int r = 1; r <= lines; ++r) {
+                const Money amount = Money::fromRaw(qint64(rng.bounded(1, 50000)) * 100);
+                total += amount;
+                line.addBindValue(batchNo);
+                line.addBindValue(income ? 1 + rng.bounded(14) : 16 + rng.bounded(45));
+                line.addBindValue(amount.toVariant());
+                line.addBindValue(QStringLiteral("摘要%1").arg(r));
+                line.addBindValue(r);
+                line.exec();
+            }
+            const Money signedTotal = income ? total : -total;
+            running += signedTotal;
+            batch.addBindValue(batchNo);
+            batch.addBindValue(acc);
+            batch.addBindValue(signedTotal.toVariant());
+            batch.addBindValue(running.toVariant());
+            batch.addBindValue(income ? QStringLiteral("工资") : QStringLiteral("日常开销"));
+            batch.addBindValue(sql::dateTimeText(when));
+            batch.addBindValue(income ? 1 : 2);
+            batch.addBindValue(sql::dateTimeText(when));
+            batch.exec();
+        }
+        sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=? where FinaID=?"), {running.toVariant(), acc});
+        sql::exec(db, QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, ?, 0, '2050-12-31 00:00:00')"),
+                  {acc, sql::dateText(kStart.date())});
+    }
+    sql::exec(db, QStringLiteral("insert or replace into dIDInfo(IDType, IDValue) values('BatchNo', ?)"), {batchNo});
+    sql::exec(db, QStringLiteral("insert or replace into dIDInfo(IDType, IDValue) values('FinaID', ?)"), {kAccounts});
+    t.commit();
+}
+
+template <typename F>
+double timeMs(F &&f, int repeat = 1)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeat; ++i)
+        f();
+    return double(t.nsecsElapsed()) / 1e6 / repeat;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    QDir().mkpath(folder);
+    const DataPaths paths(folder);
+    QFile::remove(paths.dataFile());
+
+    QString error;
+    if (!Schema::CreateDataFile(paths.dataFile(), QStringLiteral("417395"), &error)) {
+        out << error << Qt::endl;
+        return 1;
+    }
+    {
+        TDM dm(QStringLiteral("gen"));
+        dm.Connect(paths.dataFile());
+        const double genMs = timeMs([&] { generate(dm); });
+        out << "generated " << kBatches << " batches, "
+            << sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaDetail")).toInt() << " lines in "
+            << QString::number(genMs / 1000, 'f', 1) << " s" << Qt::endl;
+    }
+    // The book rests disguised on disk between runs, as the program leaves it.
+    DataFile::ReplaceFile(paths.dataFile(), paths.dataFile(), true);
+    out << "data file: " << QFileInfo(paths.dataFile()).size() / (1024 * 1024) << " MiB" << Qt::endl << Qt::endl;
+
+    const double copyMs = timeMs([&] { DataFile::ReplaceFile(paths.dataFile(), folder + QStringLiteral("/copy.dat")); });
+    QFile::remove(folder + QStringLiteral("/copy.dat"));
+    TDM dm;
+    const double openMs = timeMs([&] {
+        QString message;
+        if (DataFile::PrepareDataFile(paths, &message) != DataFile::OpenResult::Ready)
+            out << message << Qt::endl;
+        dm.Connect(paths.dataFile());
+    });
+    report("start: prepare and open the data file", openMs, "< 2000 ms", copyMs);
+    QSqlDatabase db = dm.db();
+
+    QRandomGenerator rng(7);
+    {
+    QSqlQuery bare(db);
+    bare.prepare(QStringLiteral("select CurBal from tFinaBatch where ID=?"));
+    const double bareMs = timeMs([&] {
+        bare.addBindValue(int(rng.bounded(1, kBatches)));
+        bare.exec();
+        bare.next();
+    }, 2000);
+    const double balanceMs = timeMs([&] {
+        const QDateTime when = kStart.addSecs(qint64(rng.bounded(quint32(kSpanSecs / 60))) * 60);
+        BalanceAt(db, rng.bounded(1, kAccounts + 1), -1, when, Money::fromUnits(5));
+    }, 2000);
+    report("BalanceAt (mean of 2000)", balanceMs, "< 1 ms", bareMs);
+    }
+
+    // The work no writer can avoid: moving the running balances of the later half of an
+    // account's history, in one committed statement.
+    const double bareInsertMs = timeMs([&] {
+        DbTransaction t(db);
+        sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+0 where FinaID=? and BusiDate>?"),
+                  {rng.bounded(1, kAccounts + 1), sql::dateTimeText(kStart.addSecs(kSpanSecs / 2))});
+        t.commit();
+    }, 50);
+    const double writeMs = timeMs([&] {
+        const int acc = rng.bounded(1, kAccounts + 1);
+        const QDateTime when = kStart.addSecs(kSpanSecs / 2 + qint64(rng.bounded(86400)) * 60);
+        const Money amount = -Money::fromUnits(12);
+        DbTransaction t(db);
+        const int batchNo = dm.NewId(QStringLiteral("BatchNo"));
+        WriteBatch(db, {acc, batchNo, {}, when, amount, when}, [&](Money running) {
+            sql::exec(db, QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, FinaItemType) "
+                                         "values(?, ?, ?, ?, '午饭', ?, 2)"),
+                      {batchNo, acc, amount.toVariant(), running.toVariant(), sql::dateTimeText(when)});
+            const int id = sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
+            sql::exec(db, QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, RecNo) values(?, 17, ?, 1)"),
+                      {batchNo, amount.abs().toVariant()});
+            return id;
+        });
+        t.commit();
+    }, 50);
+    report("one new batch in the middle (mean of 50)", writeMs, "< 20 ms", bareInsertMs);
+
+    sql::exec(db, QStringLiteral("update dFinaInfo set IsUpdate=1"));
+    const double closeMs = timeMs([&] { CloseBalanceDay(db, QDate::currentDate().addDays(-1)); });
+    report("day-close, all 10 accounts changed", closeMs);
+
+    db = QSqlDatabase();
+    dm.Close();
+    const double shutdownMs = timeMs([&] { DataFile::ReplaceFile(paths.dataFile(), paths.dataFile(), true); });
+    report("shutdown: write the disguised file", shutdownMs, nullptr, copyMs);
+    return 0;
+}
