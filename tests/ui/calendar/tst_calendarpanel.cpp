@@ -1,5 +1,7 @@
 #include "ui/calendar/TFRM_Date.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -286,6 +288,28 @@ private slots:
         p.widget.ShowYear(1900);
         p.widget.ShowYear(2051);
         QCOMPARE(p.widget.shownYear(), 2005);
+    }
+
+    void rightClickOpensTheMenus_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("month number") << "monthLabel" << "monthMenu";
+        QTest::newRow("word 月") << "monthWord" << "monthMenu";
+        QTest::newRow("year number") << "yearLabel" << "yearMenu";
+        QTest::newRow("word 年") << "yearWord" << "yearMenu";
+    }
+    void rightClickOpensTheMenus()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, menu);
+        Panel p(QDate(2004, 2, 29));
+        QLabel *target = Label(p.widget, label);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(target, &event);
+        auto *shown = p.widget.findChild<QMenu *>(menu);
+        QVERIFY(shown->isVisible());
+        shown->close();
     }
 
     void monthMenuEntries()
