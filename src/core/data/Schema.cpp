@@ -138,6 +138,7 @@ void Schema::EnsureIndexes(const QSqlDatabase &db)
         QStringLiteral("create index if not exists ixBatchSpeci on tFinaBatch(SpeciID)"),
         QStringLiteral("create index if not exists ixBatchOccur on tFinaBatch(OccurDate)"),
         QStringLiteral("create index if not exists ixBatchBusiDate on tFinaBatch(BusiDate)"),
+        QStringLiteral("create index if not exists ixBatchKind on tFinaBatch(FinaItemType)"),
         QStringLiteral("create index if not exists ixDetailBatch on tFinaDetail(BatchNo)"),
         QStringLiteral("create index if not exists ixStockDetailBatch on tStockDetail(BatchNo)"),
         QStringLiteral("create index if not exists ixFinaInfoId on dFinaInfo(FinaID)"),

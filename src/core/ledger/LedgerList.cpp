@@ -1,0 +1,176 @@
+#include "core/ledger/LedgerList.h"
+
+#include "core/data/Sql.h"
+#include "core/data/TDM.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace lumeno {
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "select a.ID, a.BatchNo, a.OccurDate, a.FinaID, a.OccurBal, a.CurBal, a.MyMemo, a.BatchName, a.BusiDate, "
+    "a.FinaItemType, a.SpeciID, b.FinaName from tFinaBatch a inner join dFinaInfo b on a.FinaID=b.FinaID ");
+
+// The views, each as a statement with the range it needs bound when it opens.
+struct Filter {
+    QString where;
+    std::function<QVariantList(const QDate &)> binds;
+};
+
+const Filter &filter(int n)
+{
+    static const Filter filters[] = {
+        // recorded today (by the time of recording, not the business date), openings left out
+        {QStringLiteral("where a.OccurDate>=? and a.OccurDate<? and a.BatchName<>'开户'"),
+         [](const QDate &d) { return QVariantList{sql::dateText(d), sql::dateText(d.addDays(1))}; }},
+        // loans and borrowings not yet repaid, both sides
+        {QStringLiteral("where a.FinaItemType in (5,6) and (a.BatchName not like ?)"),
+         [](const QDate &) { return QVariantList{QStringLiteral("%已归还%")}; }},
+        // business date less than three days before today, future dates included
+        {QStringLiteral("where a.BusiDate>=?"),
+         [](const QDate &d) { return QVariantList{sql::dateText(d.addDays(-2))}; }},
+        // this week of the year: weeks start on Sunday and never cross the new year
+        {QStringLiteral("where a.BusiDate>=? and a.BusiDate<?"),
+         [](const QDate &d) {
+             QDate start = d.addDays(-(d.dayOfWeek() % 7));
+             QDate end = start.addDays(7);
+             start = std::max(start, QDate(d.year(), 1, 1));
+             end = std::min(end, QDate(d.year() + 1, 1, 1));
+             return QVariantList{sql::dateText(start), sql::dateText(end)};
+         }},
+        // this month
+        {QStringLiteral("where a.BusiDate>=? and a.BusiDate<?"),
+         [](const QDate &d) {
+             const QDate first(d.year(), d.month(), 1);
+             return QVariantList{sql::dateText(first), sql::dateText(first.addMonths(1))};
+         }},
+    };
+    return filters[std::clamp(n, 1, LedgerList::FilterCount) - 1];
+}
+
+Money amountIf(bool condition, Money m)
+{
+    return condition ? m : Money();
+}
+
+} // namespace
+
+QString LedgerList::filterName(int f)
+{
+    static const QStringList names = {QStringLiteral("今天记录的账目"), QStringLiteral("负债未归还的账目"),
+                                      QStringLiteral("最近3天的账目"), QStringLiteral("本周的账目"),
+                                      QStringLiteral("本月发生的账目")};
+    return names.value(f - 1);
+}
+
+QString LedgerList::filterItem(int f)
+{
+    static const QStringList items = {QStringLiteral("今天记录"), QStringLiteral("负债未归还"), QStringLiteral("最近三天"),
+                                      QStringLiteral("本周账目"), QStringLiteral("本月账目")};
+    return items.value(f - 1);
+}
+
+QList<LedgerRow> LedgerList::Read(const QSqlDatabase &db, int f, const QDate &today)
+{
+    const Filter &flt = filter(f);
+    QSqlQuery q = sql::exec(db, kSelect + flt.where + QStringLiteral(" order by a.BusiDate, a.ID"), flt.binds(today));
+    QList<LedgerRow> rows;
+    while (q.next()) {
+        LedgerRow r;
+        r.id = q.value(0).toInt();
+        r.batchNo = q.value(1).toInt();
+        r.occurDate = sql::parseDateTime(q.value(2));
+        r.finaId = q.value(3).toInt();
+        r.occurBal = Money::fromVariant(q.value(4));
+        r.curBal = Money::fromVariant(q.value(5));
+        r.memo = q.value(6).toString();
+        r.batchName = q.value(7).toString();
+        r.busiDate = sql::parseDateTime(q.value(8));
+        r.kind = q.value(9).toInt();
+        r.speciId = q.value(10).toInt();
+        r.finaName = q.value(11).toString();
+        r.amtGet = amountIf(r.kind == 1, r.occurBal);
+        r.amtPay = amountIf(r.kind == 2, r.occurBal);
+        r.amtBankSave = amountIf(r.kind == 3 && r.batchName == QLatin1String("存款业务"), r.occurBal);
+        r.amtBankTake = amountIf(r.kind == 4 && r.batchName == QLatin1String("取款业务"), r.occurBal);
+        r.amtPreOut = amountIf(r.kind == 5 && r.batchName == QLatin1String("借出业务"), r.occurBal);
+        r.amtPreIn = amountIf(r.kind == 6 && r.batchName == QLatin1String("借入业务"), r.occurBal);
+        rows.append(r);
+    }
+    return rows;
+}
+
+QString LedgerList::typeText(int kind)
+{
+    return TDM::BusinessKindText(kind);
+}
+
+QString LedgerList::totalsText(const QList<LedgerRow> &rows)
+{
+    Money g, p, s, t, o, i;
+    for (const LedgerRow &r : rows) {
+        g += r.amtGet;
+        p += r.amtPay;
+        s += r.amtBankSave;
+        t += r.amtBankTake;
+        o += r.amtPreOut;
+        i += r.amtPreIn;
+    }
+    QString text = QStringLiteral(" 收入:%1元 支出:%2元 结余:%3元\r\n").arg(g.toString(2), p.toString(2), (g + p).toString(2));
+    if (!s.isZero())
+        text += QStringLiteral(" 存入:%1元").arg(s.toString(2));
+    if (!t.isZero())
+        text += QStringLiteral(" 取出:%1元").arg(t.toString(2));
+    if (!o.isZero())
+        text += QStringLiteral(" 借出:%1元").arg(o.toString(2));
+    if (!i.isZero())
+        text += QStringLiteral(" 借入:%1元").arg(i.toString(2));
+    return text;
+}
+
+bool LedgerList::canEdit(const LedgerRow &row)
+{
+    return !row.batchName.contains(QStringLiteral("归还")) && row.kind != 0;
+}
+
+QList<DetailLine> LedgerList::DetailLines(const QSqlDatabase &db, int batchNo)
+{
+    QList<DetailLine> lines;
+    QSqlQuery q = sql::exec(db, QStringLiteral("select a.ID, a.RecNo, a.FinaItemID, b.FinaItemName, a.MyMemo, a.OccurBal "
+                                               "from tFinaDetail a inner join dFinaItemInfo b on a.FinaItemID=b.FinaItemID "
+                                               "where a.BatchNo=? order by a.RecNo, a.ID"), {batchNo});
+    while (q.next())
+        lines.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(),
+                      q.value(4).toString(), Money::fromVariant(q.value(5))});
+    return lines;
+}
+
+QList<StockLine> LedgerList::StockLines(const QSqlDatabase &db, int batchNo)
+{
+    QList<StockLine> lines;
+    QSqlQuery q = sql::exec(db, QStringLiteral("select a.ID, a.RecNo, a.StockNo, a.StockName, a.OccurNum, a.Price, a.Amt, a.Fare "
+                                               "from tStockDetail a where a.BatchNo=? order by a.RecNo, a.ID"), {batchNo});
+    while (q.next())
+        lines.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toLongLong(), Money::fromVariant(q.value(5)), Money::fromVariant(q.value(6)),
+                      Money::fromVariant(q.value(7))});
+    return lines;
+}
+
+QString LedgerList::detailTotalLabel(const QList<DetailLine> &lines)
+{
+    Money sum;
+    for (const DetailLine &l : lines)
+        sum += l.amount;
+    return QStringLiteral("合计金额: %1 元").arg(sum.toShortString());
+}
+
+void LedgerList::SaveMemo(const QSqlDatabase &db, int batchId, const QString &memo)
+{
+    sql::exec(db, QStringLiteral("update tFinaBatch set MyMemo=? where ID=?"), {memo, batchId});
+}
+
+} // namespace lumeno
