@@ -94,10 +94,10 @@ QList<LedgerRow> LedgerList::Read(const QSqlDatabase &db, int f, const QDate &to
         r.finaName = q.value(11).toString();
         r.amtGet = amountIf(r.kind == 1, r.occurBal);
         r.amtPay = amountIf(r.kind == 2, r.occurBal);
-        r.amtBankSave = amountIf(r.kind == 3 && r.batchName == QLatin1String("存款业务"), r.occurBal);
-        r.amtBankTake = amountIf(r.kind == 4 && r.batchName == QLatin1String("取款业务"), r.occurBal);
-        r.amtPreOut = amountIf(r.kind == 5 && r.batchName == QLatin1String("借出业务"), r.occurBal);
-        r.amtPreIn = amountIf(r.kind == 6 && r.batchName == QLatin1String("借入业务"), r.occurBal);
+        r.amtBankSave = amountIf(r.kind == 3 && r.batchName == QStringLiteral("存款业务"), r.occurBal);
+        r.amtBankTake = amountIf(r.kind == 4 && r.batchName == QStringLiteral("取款业务"), r.occurBal);
+        r.amtPreOut = amountIf(r.kind == 5 && r.batchName == QStringLiteral("借出业务"), r.occurBal);
+        r.amtPreIn = amountIf(r.kind == 6 && r.batchName == QStringLiteral("借入业务"), r.occurBal);
         rows.append(r);
     }
     return rows;
