@@ -11,6 +11,8 @@
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
+#include "core/entry/IncomeExpenseEntry.h"
+#include "core/ledger/LedgerList.h"
 #include "core/ledger/RunningBalance.h"
 
 #include <QCoreApplication>
@@ -82,9 +84,11 @@ void generate(TDM &dm)
             batch.addBindValue(acc);
             batch.addBindValue(signedTotal.toVariant());
             batch.addBindValue(running.toVariant());
-            batch.addBindValue(income ? QStringLiteral("工资") : QStringLiteral("日常开销"));
+            // one batch in a hundred is a loan given and not yet repaid
+            const bool loan = i % 100 == 50;
+            batch.addBindValue(loan ? QStringLiteral("借出业务") : income ? QStringLiteral("工资") : QStringLiteral("日常开销"));
             batch.addBindValue(sql::dateTimeText(when));
-            batch.addBindValue(income ? 1 : 2);
+            batch.addBindValue(loan ? 6 : income ? 1 : 2);
             batch.addBindValue(sql::dateTimeText(when));
             batch.exec();
         }
@@ -189,6 +193,38 @@ int main(int argc, char *argv[])
         t.commit();
     }, 50);
     report("one new batch in the middle (mean of 50)", writeMs, "< 20 ms", bareInsertMs);
+
+    // The ledger's five views on the large book, and walking through the longest one.
+    // "Today" is the last day of the history, as it is for a user.
+    const QDate midDay = kStart.addSecs(kSpanSecs).date();
+    for (int f = 1; f <= LedgerList::FilterCount; ++f) {
+        QList<LedgerRow> rows;
+        const double ms = timeMs([&] { rows = LedgerList::Read(db, f, midDay); }, 5);
+        const QString what = QStringLiteral("ledger view %1 (%2 rows)").arg(f).arg(rows.size());
+        report(what.toUtf8().constData(), ms, "< 100 ms");
+    }
+    {
+        const QList<LedgerRow> rows = LedgerList::Read(db, 5, midDay);
+        const double ms = timeMs([&] {
+            for (const LedgerRow &r : rows)
+                LedgerList::DetailLines(db, r.batchNo);
+        });
+        report("detail lines of every row of view 5, each", rows.isEmpty() ? 0 : ms / rows.size(), "< 5 ms");
+    }
+    {
+        dm.LoadDictionaries();
+        IncomeExpenseEntry entry(dm);
+        const double ms = timeMs([&] {
+            entry.OpenNew(1, 2);
+            entry.finaId = rng.bounded(1, 4);
+            entry.busiDate = kStart.addSecs(kSpanSecs / 2 + qint64(rng.bounded(86400)) * 60);
+            entry.SetLineAmount(0, Money::fromUnits(10));
+            for (int i = 0; i < 4; ++i)
+                entry.SetLineAmount(entry.AddLine(3), Money::fromUnits(5 + i));
+            entry.Post();
+        }, 20);
+        report("income of five lines in the middle (mean of 20)", ms, "< 30 ms");
+    }
 
     sql::exec(db, QStringLiteral("update dFinaInfo set IsUpdate=1"));
     const double closeMs = timeMs([&] { CloseBalanceDay(db, QDate::currentDate().addDays(-1)); });

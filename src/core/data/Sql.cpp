@@ -39,15 +39,34 @@ QString dateText(const QDate &d)
 
 QDateTime parseDateTime(const QVariant &v)
 {
+    // Lists read thousands of these; reading the digits directly is many times quicker
+    // than a general date parser.
     const QString s = v.toString();
-    if (s.isEmpty())
+    auto digits = [&s](int from, int count, bool *ok) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = i < s.size() ? s[i].unicode() : u'x';
+            if (c < u'0' || c > u'9') {
+                *ok = false;
+                return 0;
+            }
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    bool ok = s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-');
+    const QDate date(digits(0, 4, &ok), digits(5, 2, &ok), digits(8, 2, &ok));
+    if (!ok || !date.isValid())
         return {};
-    QDateTime t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
-        t = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (t.isValid() && s.size() > 20)
-        t = t.addMSecs(s.mid(20, 3).leftJustified(3, QLatin1Char('0')).toInt());
-    return t;
+    QTime time(0, 0);
+    if (s.size() >= 19) {
+        bool timeOk = true;
+        time = QTime(digits(11, 2, &timeOk), digits(14, 2, &timeOk), digits(17, 2, &timeOk),
+                     s.size() >= 23 && s[19] == QLatin1Char('.') ? digits(20, 3, &timeOk) : 0);
+        if (!timeOk || !time.isValid())
+            time = QTime(0, 0);
+    }
+    return QDateTime(date, time);
 }
 
 } // namespace lumeno::sql

@@ -12,10 +12,11 @@ namespace {
 
 const QString kSelect = QStringLiteral(
     "select a.ID, a.BatchNo, a.OccurDate, a.FinaID, a.OccurBal, a.CurBal, a.MyMemo, a.BatchName, a.BusiDate, "
-    "a.FinaItemType, a.SpeciID, b.FinaName from tFinaBatch a inner join dFinaInfo b on a.FinaID=b.FinaID ");
+    "a.FinaItemType, a.SpeciID, b.FinaName from tFinaBatch a %1inner join dFinaInfo b on a.FinaID=b.FinaID ");
 
 // The views, each as a statement with the range it needs bound when it opens.
 struct Filter {
+    QString index; // the index that finds the view's few rows, where the planner would walk the order instead
     QString where;
     std::function<QVariantList(const QDate &)> binds;
 };
@@ -24,16 +25,17 @@ const Filter &filter(int n)
 {
     static const Filter filters[] = {
         // recorded today (by the time of recording, not the business date), openings left out
-        {QStringLiteral("where a.OccurDate>=? and a.OccurDate<? and a.BatchName<>'开户'"),
+        {QStringLiteral("indexed by ixBatchOccur "),
+         QStringLiteral("where a.OccurDate>=? and a.OccurDate<? and a.BatchName<>'开户'"),
          [](const QDate &d) { return QVariantList{sql::dateText(d), sql::dateText(d.addDays(1))}; }},
         // loans and borrowings not yet repaid, both sides
-        {QStringLiteral("where a.FinaItemType in (5,6) and (a.BatchName not like ?)"),
+        {QString(), QStringLiteral("where a.FinaItemType in (5,6) and (a.BatchName not like ?)"),
          [](const QDate &) { return QVariantList{QStringLiteral("%已归还%")}; }},
         // business date less than three days before today, future dates included
-        {QStringLiteral("where a.BusiDate>=?"),
+        {QString(), QStringLiteral("where a.BusiDate>=?"),
          [](const QDate &d) { return QVariantList{sql::dateText(d.addDays(-2))}; }},
         // this week of the year: weeks start on Sunday and never cross the new year
-        {QStringLiteral("where a.BusiDate>=? and a.BusiDate<?"),
+        {QString(), QStringLiteral("where a.BusiDate>=? and a.BusiDate<?"),
          [](const QDate &d) {
              QDate start = d.addDays(-(d.dayOfWeek() % 7));
              QDate end = start.addDays(7);
@@ -42,7 +44,7 @@ const Filter &filter(int n)
              return QVariantList{sql::dateText(start), sql::dateText(end)};
          }},
         // this month
-        {QStringLiteral("where a.BusiDate>=? and a.BusiDate<?"),
+        {QString(), QStringLiteral("where a.BusiDate>=? and a.BusiDate<?"),
          [](const QDate &d) {
              const QDate first(d.year(), d.month(), 1);
              return QVariantList{sql::dateText(first), sql::dateText(first.addMonths(1))};
@@ -76,7 +78,7 @@ QString LedgerList::filterItem(int f)
 QList<LedgerRow> LedgerList::Read(const QSqlDatabase &db, int f, const QDate &today)
 {
     const Filter &flt = filter(f);
-    QSqlQuery q = sql::exec(db, kSelect + flt.where + QStringLiteral(" order by a.BusiDate, a.ID"), flt.binds(today));
+    QSqlQuery q = sql::exec(db, kSelect.arg(flt.index) + flt.where + QStringLiteral(" order by a.BusiDate, a.ID"), flt.binds(today));
     QList<LedgerRow> rows;
     while (q.next()) {
         LedgerRow r;
