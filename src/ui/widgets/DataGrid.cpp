@@ -240,8 +240,7 @@ int DataGrid::currentRow() const
 
 void DataGrid::setCurrentRow(int row)
 {
-    while (row >= m_model->rowCount() && m_model->canFetchMore(QModelIndex()))
-        m_model->fetchMore(QModelIndex());
+    m_model->fetchBeyond(row);
     if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
         return;
     int column = 0;
@@ -257,8 +256,7 @@ void DataGrid::restoreRowAfterReset()
 {
     const int wanted = m_keepRow && m_rowBeforeReset >= 0 ? m_rowBeforeReset : 0;
     m_rowBeforeReset = -1;
-    while (wanted >= m_model->rowCount() && m_model->canFetchMore(QModelIndex()))
-        m_model->fetchMore(QModelIndex());
+    m_model->fetchBeyond(wanted);
     if (m_model->rowCount() == 0) {
         // The selection model forgets its row silently on a reset; listeners still need to know.
         emit currentRowChanged(-1);

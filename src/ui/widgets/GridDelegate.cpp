@@ -35,9 +35,10 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
     } else {
         // One line of room: show the memo's lines one after another, cut at the cell's end.
+        // The base class has already turned line breaks into line separators.
         QString text = option->text;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        option->text = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(" ⏎ "));
+        text.replace(QLatin1Char('\r'), QChar::LineSeparator).replace(QLatin1Char('\n'), QChar::LineSeparator);
+        option->text = text.split(QChar::LineSeparator, Qt::SkipEmptyParts).join(QStringLiteral(" ⏎ "));
         option->textElideMode = Qt::ElideRight;
     }
 }

@@ -7,6 +7,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 
 namespace lumeno::ui {
 
@@ -210,8 +211,7 @@ void GridModel::recomputeSums()
         // A sum covers every row, also those a lazy SQL model has not read yet.
         if (!m_fetchingAll) {
             m_fetchingAll = true;
-            while (m_source && m_source->canFetchMore(QModelIndex()))
-                m_source->fetchMore(QModelIndex());
+            fetchBeyond(std::numeric_limits<int>::max() - 1);
             m_fetchingAll = false;
         }
         const int rows = m_source ? m_source->rowCount() : 0;
@@ -605,9 +605,20 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
 }
 
+void GridModel::fetchBeyond(int row)
+{
+    // A model may claim more rows and bring none (an SQL model without a query does).
+    while (m_source && row >= m_source->rowCount() && m_source->canFetchMore(QModelIndex())) {
+        const int before = m_source->rowCount();
+        m_source->fetchMore(QModelIndex());
+        if (!m_source || m_source->rowCount() == before)
+            break;
+    }
+}
+
 bool GridModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_source && m_source->canFetchMore(QModelIndex());
+    return !parent.isValid() && m_source && m_source->columnCount() > 0 && m_source->canFetchMore(QModelIndex());
 }
 
 void GridModel::fetchMore(const QModelIndex &parent)

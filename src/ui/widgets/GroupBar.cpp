@@ -32,6 +32,12 @@ GroupBar::GroupBar(QWidget *parent) : QScrollArea(parent), m_content(new QWidget
     setWidget(m_content);
 }
 
+GroupBar::~GroupBar()
+{
+    // The links go while the groups that list them still exist.
+    delete takeWidget();
+}
+
 int GroupBar::addGroup(const QString &caption)
 {
     auto *box = new QWidget(m_content);

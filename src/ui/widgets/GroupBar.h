@@ -2,6 +2,8 @@
 // The group bar on the left of a page: captioned groups of link items; a click selects
 // the item and runs its action or callback.
 
+#include "ui/widgets/GroupBarLink.h"
+
 #include <QScrollArea>
 #include <functional>
 
@@ -10,13 +12,12 @@ class QVBoxLayout;
 
 namespace lumeno::ui {
 
-class GroupBarLink;
-
 class GroupBar : public QScrollArea
 {
     Q_OBJECT
 public:
     explicit GroupBar(QWidget *parent = nullptr);
+    ~GroupBar() override;
 
     // Returns the new group's index.
     int addGroup(const QString &caption);

@@ -1,6 +1,7 @@
 #include "ui/widgets/InputHint.h"
 
-#include <QToolTip>
+#include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 namespace lumeno::ui {
@@ -9,6 +10,26 @@ namespace {
 const char *const kMarked = "lumenoInputRefused";
 const char *const kSavedStyle = "lumenoSavedStyleSheet";
 const char *const kSavedTip = "lumenoSavedToolTip";
+const char *const kNoteOwner = "lumenoNoteOwner";
+const QString kNoteName = QStringLiteral("inputHintNote");
+constexpr int kNoteMilliseconds = 4000;
+
+QLabel *noteFor(QWidget *window)
+{
+    auto *note = window->findChild<QLabel *>(kNoteName, Qt::FindDirectChildrenOnly);
+    if (note)
+        return note;
+    note = new QLabel(window);
+    note->setObjectName(kNoteName);
+    note->setStyleSheet(QStringLiteral("QLabel { background: #d93025; color: white; border-radius: 3px;"
+                                       " padding: 3px 8px; }"));
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *timer = new QTimer(note);
+    timer->setObjectName(QStringLiteral("inputHintTimer"));
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, note, &QWidget::hide);
+    return note;
+}
 } // namespace
 
 QString InputHint::tooManyDecimals(int decimals)
@@ -36,9 +57,22 @@ void InputHint::show(QWidget *field, const QString &text)
     if (!field)
         return;
     mark(field, text);
-    // The tip is tied to the field's parent: the field may be a cell editor about to close.
-    QWidget *anchor = field->parentWidget() ? field->parentWidget() : field;
-    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), text, anchor);
+    QWidget *window = field->window();
+    // A window on its way out (closing, being destroyed) gets no new children.
+    if (!window->isVisible() || window->isHidden())
+        return;
+    QLabel *n = noteFor(window);
+    n->setText(text);
+    n->adjustSize();
+    QPoint at = field->mapTo(window, QPoint(0, field->height() + 2));
+    at.setX(qBound(0, at.x(), qMax(0, window->width() - n->width())));
+    if (at.y() + n->height() > window->height())
+        at.setY(field->mapTo(window, QPoint(0, 0)).y() - n->height() - 2);
+    n->move(at);
+    n->setProperty(kNoteOwner, QVariant::fromValue(quintptr(field)));
+    n->raise();
+    n->show();
+    n->findChild<QTimer *>(QStringLiteral("inputHintTimer"))->start(kNoteMilliseconds);
 }
 
 void InputHint::clear(QWidget *field)
@@ -48,11 +82,18 @@ void InputHint::clear(QWidget *field)
     field->setStyleSheet(field->property(kSavedStyle).toString());
     field->setToolTip(field->property(kSavedTip).toString());
     field->setProperty(kMarked, false);
+    if (QLabel *n = note(field->window()); n && n->property(kNoteOwner).value<quintptr>() == quintptr(field))
+        n->hide();
 }
 
 bool InputHint::isMarked(const QWidget *field)
 {
     return field && field->property(kMarked).toBool();
+}
+
+QLabel *InputHint::note(const QWidget *window)
+{
+    return window ? window->findChild<QLabel *>(kNoteName, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 } // namespace lumeno::ui

@@ -108,14 +108,13 @@ void MoneyEdit::textEdited(const QString &text)
         return;
     }
     InputHint::clear(m_edit);
-    if (const auto m = MoneyValidator::parse(text, m_decimals); m && *m != m_value) {
-        m_value = *m;
-        emit valueChanged(m_value);
-    }
 }
 
 void MoneyEdit::finishEditing()
 {
+    // Focus moving away from untouched text (into the calculator, say) finishes nothing.
+    if (!m_edit->isModified())
+        return;
     const auto m = MoneyValidator::parse(m_edit->text(), m_decimals);
     if (!m) {
         // The text stays as typed so the user can see and fix it; the amount does not change.
@@ -124,6 +123,7 @@ void MoneyEdit::finishEditing()
     }
     InputHint::clear(m_edit);
     m_edit->setText(m->toString(m_decimals));
+    m_edit->setModified(false);
     if (*m != m_value) {
         m_value = *m;
         emit valueChanged(m_value);

@@ -24,7 +24,7 @@ public:
     void setDecimals(int decimals);
     int decimals() const { return m_decimals; }
 
-    // The last amount the text stood for; refused text leaves it unchanged.
+    // The amount as of the last finished edit; refused text leaves it unchanged.
     Money value() const { return m_value; }
     void setValue(Money value);
     // Whether the text now is an amount (blank counts as 0).
