@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartSequence.h"
 #include "core/data/DataPaths.h"
+#include "core/data/PasswordStore.h"
 #include "core/data/Prompter.h"
 #include "core/data/Schema.h"
 #include "core/data/TDM.h"
@@ -48,10 +49,10 @@ Options parseOptions(int argc, char *argv[])
     return o;
 }
 
-// The initial password a new book carries.
+// The initial password a new book carries, in its stored form.
 QString initialStoredPassword()
 {
-    return QStringLiteral("417395");
+    return PasswordStore::HashPassword(PasswordStore::initialPassword());
 }
 
 int createData(const Options &o, const QString &programDir)

@@ -4,6 +4,7 @@
 #include "core/data/DataFile.h"
 #include "core/data/DbError.h"
 #include "core/data/DbTransaction.h"
+#include "core/data/PasswordStore.h"
 #include "core/data/Prompter.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
@@ -31,6 +32,8 @@ void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &h
 {
     const QSqlDatabase db = dm.db();
     Schema::Upgrade(db, options.programPath);
+    // A book from before the password was hashed keeps it readable until this start.
+    PasswordStore::ConvertPlainPassword(db);
     Schema::EnsureIndexes(db);
 
     SysCfg cfg = dm.ReadSysCfg();

@@ -4,6 +4,7 @@
 #include "core/data/Prompter.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 namespace lumeno::ui {
 
@@ -15,9 +16,13 @@ QAction *ActionList::add(const QString &name, const QString &caption, const QStr
     a->setObjectName(name);
     a->setToolTip(hint.isEmpty() ? caption : hint);
     a->setStatusTip(hint);
+    // Nothing pretends to work: an action stays off until its feature wires a handler.
+    a->setEnabled(false);
     connect(a, &QAction::triggered, this, [this, name] { run(name); });
     m_order.append(a);
     m_byName.insert(name, a);
+    if (m_detached)
+        m_kept.append(Handler());
     return a;
 }
 
@@ -28,14 +33,17 @@ QAction *ActionList::action(const QString &name) const
 
 void ActionList::setHandler(const QString &name, Handler handler)
 {
+    QAction *a = m_byName.value(name);
+    if (!a)
+        return;
     if (m_detached) {
-        // A handler wired while detached waits with the others for the login.
-        const int i = m_order.indexOf(m_byName.value(name));
+        const qsizetype i = m_order.indexOf(a);
         if (i >= 0 && i < m_kept.size())
             m_kept[i] = std::move(handler);
-        return;
+    } else {
+        m_handlers.insert(name, std::move(handler));
     }
-    m_handlers.insert(name, std::move(handler));
+    updateEnabled(a);
 }
 
 bool ActionList::hasHandler(const QString &name) const
@@ -43,9 +51,21 @@ bool ActionList::hasHandler(const QString &name) const
     return bool(m_handlers.value(name));
 }
 
+bool ActionList::isWired(const QString &name) const
+{
+    if (hasHandler(name))
+        return true;
+    if (!m_detached)
+        return false;
+    const qsizetype i = m_order.indexOf(m_byName.value(name));
+    return i >= 0 && i < m_kept.size() && bool(m_kept[i]);
+}
+
 void ActionList::setEnableRule(const QString &name, EnableRule rule)
 {
     m_rules.insert(name, std::move(rule));
+    if (QAction *a = m_byName.value(name))
+        updateEnabled(a);
 }
 
 void ActionList::DetachHandlers()
@@ -58,7 +78,7 @@ void ActionList::DetachHandlers()
 
 void ActionList::AttachHandlers()
 {
-    for (int i = 0; i < m_order.size() && i < m_kept.size(); ++i)
+    for (qsizetype i = 0; i < m_order.size() && i < m_kept.size(); ++i)
         if (m_kept[i])
             m_handlers.insert(m_order[i]->objectName(), m_kept[i]);
     m_kept.clear();
@@ -67,21 +87,35 @@ void ActionList::AttachHandlers()
 
 void ActionList::UpdateEnabled()
 {
-    for (auto it = m_rules.cbegin(); it != m_rules.cend(); ++it)
-        if (QAction *a = m_byName.value(it.key()))
-            a->setEnabled(it.value()());
+    for (QAction *a : m_order)
+        updateEnabled(a);
+}
+
+void ActionList::updateEnabled(QAction *a) const
+{
+    const QString name = a->objectName();
+    bool enabled = isWired(name);
+    if (enabled) {
+        const EnableRule rule = m_rules.value(name);
+        enabled = !rule || rule();
+    }
+    a->setEnabled(enabled);
+}
+
+void ActionList::Guarded(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const DbError &e) {
+        Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(), e.message());
+    }
 }
 
 void ActionList::run(const QString &name)
 {
     const Handler h = m_handlers.value(name);
-    if (!h)
-        return;
-    try {
-        h();
-    } catch (const DbError &e) {
-        Prompter::current().message(Prompter::Icon::Critical, QStringLiteral("错误"), e.message());
-    }
+    if (h)
+        Guarded(h);
 }
 
 } // namespace lumeno::ui

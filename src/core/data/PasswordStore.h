@@ -1,0 +1,55 @@
+#pragma once
+// The login password and its recovery at rest in dSysCfg: LoginPwd holds a slow salted
+// hash of the password, PwdAnswer (only while recovery is on) the password sealed under a
+// key that only the recovery answer gives. Nothing readable rests in the file.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace lumeno {
+
+class PasswordStore
+{
+public:
+    // The password a new book starts with; the login panel offers it pre-filled.
+    static QString initialPassword() { return QStringLiteral("417395"); }
+
+    // The stored form of a password: an empty password stays empty (no login is asked),
+    // any other becomes an Argon2id hash with its own salt. Throws std::bad_alloc when the
+    // hash cannot get its memory.
+    static QString HashPassword(const QString &password);
+    static bool IsHash(const QString &stored);
+    // Exact, case-sensitive comparison of `typed` with the stored form. An empty stored
+    // form matches nothing. A plain stored text (a book not yet converted) is compared as is.
+    static bool VerifyPassword(const QString &stored, const QString &typed);
+    // The login panel's text without leading and trailing blanks and control characters.
+    static QString TrimLoginText(const QString &typed);
+
+    // The recovery record: `password` sealed under `answer`. The record also carries the
+    // answer's key sealed under the password, so that the password can be changed later
+    // without asking for the answer again.
+    static QString SealRecovery(const QString &password, const QString &answer);
+    // The password when `answer` is exactly the recovery answer; nothing otherwise.
+    static std::optional<QString> OpenRecovery(const QString &record, const QString &answer);
+    // The same answer over a new password. Empty when `oldPassword` does not open the record.
+    static QString ResealRecovery(const QString &record, const QString &oldPassword, const QString &newPassword);
+    // Whether `oldPassword` opens the record's password side.
+    static bool RecoveryMatchesPassword(const QString &record, const QString &password);
+    static bool IsRecoveryRecord(const QString &text);
+
+    // Converts a book that still keeps LoginPwd (and PwdAnswer) in plain text. Returns
+    // whether anything was changed. Throws DbError.
+    static bool ConvertPlainPassword(const QSqlDatabase &db);
+
+    // The password page's "修改": `newPassword` exactly as typed (empty switches the login
+    // off from the next start on). `currentPassword` is the password in force, which keeps
+    // an enabled recovery record pointing at the new password. Throws DbError.
+    static void SavePassword(const QSqlDatabase &db, const QString &newPassword, const QString &currentPassword);
+    // The password page's "设置". A blank `answer` keeps the answer already set, if there
+    // is one that `currentPassword` opens. Throws DbError.
+    static void SaveRecoverySettings(const QSqlDatabase &db, bool enabled, const QString &question,
+                                     const QString &answer, const QString &currentPassword);
+};
+
+} // namespace lumeno

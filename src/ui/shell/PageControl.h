@@ -1,0 +1,56 @@
+#pragma once
+// A page control whose changes can be refused: a tab row over a stack of pages. With the
+// tabs hidden it is the inner page control of a page, moved only by its group bar.
+
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+class QStackedWidget;
+class QTabBar;
+
+namespace lumeno::ui {
+
+class PageControl : public QWidget
+{
+    Q_OBJECT
+public:
+    // Asked before every change; false refuses it and the current page stays shown.
+    using ChangeRule = std::function<bool(int from, int to)>;
+
+    explicit PageControl(QWidget *parent = nullptr);
+
+    int addPage(QWidget *page, const QString &caption);
+    int count() const;
+    QWidget *page(int index) const;
+    QString caption(int index) const;
+    int indexOf(const QString &caption) const;
+    int indexOf(const QWidget *page) const;
+
+    int currentIndex() const;
+    QWidget *currentPage() const;
+    // Changes the page through the rule; false when refused or out of range.
+    bool setCurrentIndex(int index);
+    void setChangeRule(ChangeRule rule) { m_rule = std::move(rule); }
+
+    void setTabsVisible(bool visible);
+    QTabBar *tabBar() const { return m_tabs; }
+    // A widget shown before the tabs in the tab row.
+    void setLeadingWidget(QWidget *widget);
+
+signals:
+    // After the change: the page left and the page now shown.
+    void currentChanged(int from, int to);
+
+private:
+    void tabChosen(int to);
+    bool change(int to);
+
+    QWidget *m_header;
+    QHBoxLayout *m_headerLayout;
+    QTabBar *m_tabs;
+    QStackedWidget *m_stack;
+    ChangeRule m_rule;
+};
+
+} // namespace lumeno::ui

@@ -1,0 +1,193 @@
+#include "ui/shell/ShellPictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <tuple>
+
+namespace lumeno::ui {
+
+namespace {
+const QColor kBlue(0x1a, 0x5f, 0xb4);
+const QColor kTeal(0x1f, 0x9e, 0x8f);
+const QColor kGold(0xf2, 0xb1, 0x34);
+const QColor kGoldDark(0xc9, 0x8a, 0x1b);
+
+QPixmap blank(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+void drawCoin(QPainter &p, const QPointF &centre, qreal w, qreal h)
+{
+    const QRectF top(centre.x() - w / 2, centre.y() - h / 2, w, h);
+    p.setPen(QPen(kGoldDark, 1.2));
+    p.setBrush(kGoldDark);
+    p.drawEllipse(top.translated(0, h * 0.28));
+    p.drawRect(QRectF(top.left(), top.center().y(), w, h * 0.28));
+    p.setBrush(kGold);
+    p.drawEllipse(top);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(top.adjusted(w * 0.16, h * 0.16, -w * 0.16, -h * 0.16));
+}
+} // namespace
+
+QIcon ShellPictures::appIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pm = blank(size);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, size, size);
+        g.setColorAt(0, kBlue);
+        g.setColorAt(1, kTeal);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0, 0, size, size).adjusted(0.5, 0.5, -0.5, -0.5), size * 0.22, size * 0.22);
+        QFont f;
+        f.setBold(true);
+        f.setPixelSize(int(size * 0.62));
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("¥"));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+QPixmap ShellPictures::lock(int size)
+{
+    QPixmap pm = blank(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    // Shackle
+    QPainterPath shackle;
+    const QRectF arc(s * 0.27, s * 0.08, s * 0.46, s * 0.5);
+    shackle.moveTo(arc.left(), s * 0.46);
+    shackle.lineTo(arc.left(), arc.center().y());
+    shackle.arcTo(arc, 180, -180);
+    shackle.lineTo(arc.right(), s * 0.46);
+    p.setPen(QPen(QColor(0x8a, 0x96, 0xa6), s * 0.085, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shackle);
+    // Body
+    const QRectF body(s * 0.16, s * 0.42, s * 0.68, s * 0.52);
+    QLinearGradient g(body.topLeft(), body.bottomRight());
+    g.setColorAt(0, kGold);
+    g.setColorAt(1, kGoldDark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(body, s * 0.09, s * 0.09);
+    // Keyhole
+    p.setBrush(QColor(0x5a, 0x3d, 0x06));
+    const QPointF hole(body.center().x(), body.top() + body.height() * 0.42);
+    p.drawEllipse(hole, s * 0.06, s * 0.06);
+    p.drawRoundedRect(QRectF(hole.x() - s * 0.025, hole.y(), s * 0.05, s * 0.16), s * 0.02, s * 0.02);
+    return pm;
+}
+
+QIcon ShellPictures::helpGlyph(int size)
+{
+    QPixmap pm = blank(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(int(size * 0.72));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
+    return QIcon(pm);
+}
+
+void ShellPictures::paintBanner(QPainter &p, const QRect &area, const QString &title)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath frame;
+    frame.addRoundedRect(r, 12, 12);
+    p.setClipPath(frame);
+
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, QColor(0x17, 0x4e, 0x9c));
+    g.setColorAt(0.6, kBlue);
+    g.setColorAt(1, kTeal);
+    p.fillRect(r, g);
+
+    // Soft light circles behind the drawing.
+    for (const auto &[cx, cy, rad] : {std::tuple{0.82, 0.1, 0.55}, std::tuple{0.95, 0.95, 0.4}, std::tuple{0.1, 1.1, 0.35}}) {
+        const QPointF c(r.left() + r.width() * cx, r.top() + r.height() * cy);
+        const qreal radius = r.height() * rad * 1.6;
+        QRadialGradient light(c, radius);
+        light.setColorAt(0, QColor(255, 255, 255, 46));
+        light.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(light);
+        p.drawEllipse(c, radius, radius);
+    }
+
+    // A rising bar chart with its trend line, and a stack of coins beside it.
+    const qreal h = r.height();
+    const qreal baseY = r.bottom() - h * 0.16;
+    const qreal chartRight = r.right() - h * 0.35;
+    const qreal barW = h * 0.12;
+    const qreal gap = h * 0.07;
+    const qreal heights[] = {0.22, 0.34, 0.29, 0.45, 0.58};
+    QList<QPointF> tops;
+    for (int i = 0; i < 5; ++i) {
+        const qreal x = chartRight - (5 - i) * (barW + gap);
+        const QRectF bar(x, baseY - h * heights[i], barW, h * heights[i]);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 70 + i * 22));
+        p.drawRoundedRect(bar, 3, 3);
+        tops.append(QPointF(bar.center().x(), bar.top() - h * 0.07));
+    }
+    p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(tops.constData(), int(tops.size()));
+    p.setBrush(Qt::white);
+    p.setPen(QPen(kGold, 2));
+    for (const QPointF &t : tops)
+        p.drawEllipse(t, 4, 4);
+    p.setPen(QPen(QColor(255, 255, 255, 120), 1.5));
+    p.drawLine(QPointF(chartRight - 5 * (barW + gap) - gap, baseY), QPointF(chartRight, baseY));
+
+    const qreal coinW = h * 0.26;
+    const qreal coinH = coinW * 0.36;
+    const QPointF coinBase(chartRight + h * 0.17, baseY - coinH * 0.5);
+    for (int i = 0; i < 4; ++i)
+        drawCoin(p, coinBase - QPointF(0, i * coinH * 0.55), coinW, coinH);
+
+    // The words.
+    const qreal left = r.left() + h * 0.16;
+    QFont big = p.font();
+    big.setPixelSize(int(h * 0.15));
+    big.setBold(true);
+    p.setFont(big);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(left, r.top() + h * 0.2, r.width() * 0.6, h * 0.22), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("开心记账，幸福理财"));
+    QFont small = p.font();
+    small.setPixelSize(int(h * 0.075));
+    small.setBold(false);
+    p.setFont(small);
+    p.setPen(QColor(255, 255, 255, 215));
+    p.drawText(QRectF(left, r.top() + h * 0.44, r.width() * 0.6, h * 0.12), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("%1 · 个人理财好帮手").arg(title));
+    p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(left + 2, r.top() + h * 0.62), QPointF(left + h * 0.35, r.top() + h * 0.62));
+    p.restore();
+}
+
+} // namespace lumeno::ui
