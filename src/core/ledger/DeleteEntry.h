@@ -1,7 +1,8 @@
 #pragma once
 // Deleting the batch under the ledger list's cursor: with its balances restored (the
 // account's balance and the running balances after it), or directly, leaving every
-// balance as it is. A transfer or loan goes as a whole: both batches and its record.
+// balance as it is. A transfer, loan or repayment goes as a whole: both batches and its
+// record. A stock trade goes with its lines, and restoring takes them out of the holdings.
 
 #include <QSqlDatabase>
 #include <QString>

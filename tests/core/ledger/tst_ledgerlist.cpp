@@ -215,8 +215,8 @@ private slots:
         QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from tSpeciBusi")).toInt(), 0);
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where FinaID=? and FinaItemType=2"), {b.wallet})), m("490"));
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where FinaID=? and FinaItemType=2"), {b.bank})), m("990"));
-        // nothing is deleted for a kind the book does not delete yet
-        QVERIFY(!DeleteEntry::Run(b.book.db(), 5, 0, 9, true));
+        // system batches are never deleted
+        QVERIFY(!DeleteEntry::Run(b.book.db(), 5, 0, 0, true));
     }
 
     void balanceAdjustment_data()

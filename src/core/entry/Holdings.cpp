@@ -1,0 +1,115 @@
+#include "core/entry/Holdings.h"
+
+#include "core/data/DbTransaction.h"
+#include "core/data/Sql.h"
+
+namespace lumeno {
+
+namespace {
+
+// Whole division rounded half away from zero; `d` is never 0 here.
+qint64 divideRounded(qint64 n, qint64 d)
+{
+    const bool negative = (n < 0) != (d < 0);
+    const qint64 an = n < 0 ? -n : n;
+    const qint64 ad = d < 0 ? -d : d;
+    const qint64 q = (an + ad / 2) / ad;
+    return negative ? -q : q;
+}
+
+Holding fromQuery(const QSqlQuery &q)
+{
+    return {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong(),
+            Money::fromVariant(q.value(4))};
+}
+
+} // namespace
+
+Money Holdings::CostAfter(Money cost, qint64 held, qint64 newHeld, Money amount, bool purchase)
+{
+    if (newHeld == 0)
+        return Money();
+    const qint64 total = cost.raw() * held + (purchase ? amount.raw() : -amount.raw());
+    return Money::fromRaw(divideRounded(total, newHeld));
+}
+
+QList<Holding> Holdings::Held(const QSqlDatabase &db)
+{
+    QList<Holding> list;
+    QSqlQuery q = sql::exec(db, QStringLiteral("select ID, StockNo, StockName, CurNum, Cost from dStockInfo "
+                                               "where CurNum<>0 order by ID"));
+    while (q.next())
+        list.append(fromQuery(q));
+    return list;
+}
+
+Holding Holdings::Find(const QSqlDatabase &db, const QString &stockNo)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("select ID, StockNo, StockName, CurNum, Cost from dStockInfo where StockNo=? "
+                                               "order by ID limit 1"), {stockNo});
+    return q.next() ? fromQuery(q) : Holding{};
+}
+
+QString Holdings::ApplyLine(const QSqlDatabase &db, const QString &stockNo, const QString &stockName, qint64 quantity,
+                            Money amount, bool purchase)
+{
+    Holding h = Find(db, stockNo);
+    if (h.id == 0) {
+        sql::exec(db, QStringLiteral("insert into dStockInfo(StockNo, StockName, CurNum, Cost) values(?, ?, 0, 0)"),
+                  {stockNo, purchase ? stockName : QString()});
+        h = Find(db, stockNo);
+    }
+    if (purchase)
+        h.stockName = stockName;
+    const qint64 n = purchase ? h.quantity + quantity : h.quantity - quantity;
+    h.cost = CostAfter(h.cost, h.quantity, n, amount, purchase);
+    h.quantity = n;
+    Save(db, h);
+    return h.stockName;
+}
+
+void Holdings::TakeBackLines(const QSqlDatabase &db, int batchNo, bool purchase)
+{
+    // Line by line, latest first, so that two lines of one stock in a batch both come out.
+    QSqlQuery lines = sql::exec(db, QStringLiteral("select StockNo, OccurNum, Amt from tStockDetail where BatchNo=? "
+                                                   "order by RecNo desc, ID desc"), {batchNo});
+    while (lines.next()) {
+        const QVariant code = lines.value(0);
+        const QVariant q = lines.value(1);
+        const QVariant amt = lines.value(2);
+        if (purchase) {
+            sql::exec(db, QStringLiteral("update dStockInfo set CurNum=CurNum-? where StockNo=?"), {q, code});
+            sql::exec(db, QStringLiteral("update dStockInfo set Cost=round((Cost*(CurNum+?)-?)*1.0/CurNum) "
+                                         "where StockNo=? and CurNum<>0"), {q, amt, code});
+        } else {
+            sql::exec(db, QStringLiteral("update dStockInfo set CurNum=CurNum+? where StockNo=?"), {q, code});
+            sql::exec(db, QStringLiteral("update dStockInfo set Cost=round((Cost*(CurNum-?)+?)*1.0/CurNum) "
+                                         "where StockNo=? and CurNum<>0"), {q, amt, code});
+        }
+    }
+    sql::exec(db, QStringLiteral("update dStockInfo set Cost=0 where CurNum=0"));
+}
+
+int Holdings::AddEmpty(const QSqlDatabase &db)
+{
+    sql::exec(db, QStringLiteral("insert into dStockInfo(StockNo, StockName, CurNum, Cost) values('', '', 0, 0)"));
+    return sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
+}
+
+void Holdings::Save(const QSqlDatabase &db, const Holding &h)
+{
+    sql::exec(db, QStringLiteral("update dStockInfo set StockNo=?, StockName=?, CurNum=?, Cost=? where ID=?"),
+              {h.stockNo.left(6), h.stockName.left(10), h.quantity, h.cost.toVariant(), h.id});
+}
+
+void Holdings::Delete(const QSqlDatabase &db, int id)
+{
+    sql::exec(db, QStringLiteral("delete from dStockInfo where ID=?"), {id});
+}
+
+QString Holdings::DirectoryName(const QSqlDatabase &db, const QString &stockNo)
+{
+    return sql::scalar(db, QStringLiteral("select StockName from dStock where StockNo=? and StockType<>''"), {stockNo}).toString();
+}
+
+} // namespace lumeno

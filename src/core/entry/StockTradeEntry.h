@@ -1,0 +1,86 @@
+#pragma once
+// One stock purchase or sale on an investment account: its trade lines with the tracked
+// totals of amounts and fees, and the write that moves the holdings, the account and the
+// running balances together.
+
+#include "core/data/Money.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace lumeno {
+
+class TDM;
+struct AccountRow;
+
+struct TradeLine {
+    int id = 0;
+    QString stockNo;
+    QString stockName;
+    qint64 quantity = 0;
+    Money price;
+    Money fare;
+    Money amountAtEditStart;
+    Money fareAtEditStart;
+    Money amount() const { return price * quantity; }
+};
+
+class StockTradeEntry
+{
+public:
+    static constexpr int Purchase = 10;
+    static constexpr int Sale = 9;
+    static QString title(int kind);       // "买 入 股 票" / "卖 出 股 票"
+    static QString defaultName(int kind); // "买入股票" / "卖出股票"
+    static int accountSlot(int kind) { return kind == Purchase ? 11 : 10; }
+    static QString noAccountWarning() { return QStringLiteral("请在[我的账户]-->[账户管理]处，先登记[投资]资金账户!"); }
+
+    explicit StockTradeEntry(TDM &dm);
+
+    bool OpenNew(int kind);
+    bool OpenEdit(int batchNo);
+    void Close();
+    bool isOpen() const { return m_open; }
+    int kind() const { return m_kind; }
+    bool isPurchase() const { return m_kind == Purchase; }
+    QList<AccountRow> accounts() const;
+
+    QDateTime busiDate;
+    int finaId = 0;
+    QString batchName;
+    QString memo;
+
+    const QList<TradeLine> &lines() const { return m_lines; }
+    int AddLine();
+    void RemoveLine(int index);
+    // A purchase looks the name up in the stock directory; a sale takes the holding's.
+    void SetLineCode(int index, const QString &code);
+    void SetLineQuantity(int index, qint64 quantity);
+    void SetLinePrice(int index, Money price);
+    void SetLineFare(int index, Money fare);
+
+    Money trackedAmount() const { return m_trackedAmount; }
+    Money trackedFare() const { return m_trackedFare; }
+    QString totalLabel() const;
+
+    // False, with the warning shown, when there is no line or `currentLine` has no code.
+    bool Post(int currentLine);
+
+private:
+    void saveLine(int index);
+
+    TDM &m_dm;
+    bool m_open = false;
+    int m_kind = Purchase;
+    int m_batchNo = 0;
+    int m_batchId = 0;
+    Money m_oldAmount;
+    QDateTime m_oldDate;
+    Money m_trackedAmount;
+    Money m_trackedFare;
+    QList<TradeLine> m_lines;
+    QList<int> m_removedIds;
+};
+
+} // namespace lumeno
