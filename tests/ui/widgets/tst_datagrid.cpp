@@ -308,6 +308,14 @@ private slots:
         QCOMPARE(foregroundOf(grid, 0, 1), red);
         grid.clearRowStylers();
         QVERIFY(!grid.view()->model()->index(1, 2).data(Qt::ForegroundRole).isValid());
+
+        CellStyle titles;
+        titles.foreground = green;
+        titles.bold = true;
+        grid.setTitleStyle(titles);
+        const QAbstractItemModel *shown = grid.view()->model();
+        QCOMPARE(shown->headerData(3, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), green);
+        QVERIFY(shown->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     }
 
     void memoTextIsDrawnInTheCell()
@@ -490,6 +498,14 @@ private slots:
         QCOMPARE(grid.selectedRows(), QList<int>({0, 1, 2}));
         clickRow(1, Qt::ControlModifier);
         QCOMPARE(grid.selectedRows(), QList<int>({0, 2}));
+
+        // A real double click: the press comes first, then the double-click event.
+        QSignalSpy activated(&grid, &DataGrid::rowActivated);
+        const QRect r = view->visualRect(view->model()->index(1, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(activated.at(0).at(0).toInt(), 1);
     }
 
     // A re-read goes back to the same row number, clamped to the rows there are, and tells
