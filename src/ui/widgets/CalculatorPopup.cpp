@@ -126,7 +126,7 @@ void CalculatorPopup::press(const QString &key)
     InputHint::clear(m_display);
     if (key == QLatin1String("C")) {
         m_display->clear();
-    } else if (key == QLatin1String("←")) {
+    } else if (key == QStringLiteral("←")) {
         m_display->backspace();
     } else {
         // After a result, a digit starts a new sum while an operator goes on from it.
