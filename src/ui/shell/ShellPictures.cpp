@@ -137,21 +137,24 @@ void ShellPictures::paintBanner(QPainter &p, const QRect &area, const QString &t
         p.drawEllipse(c, radius, radius);
     }
 
-    // A rising bar chart with its trend line, and a stack of coins beside it.
-    const qreal h = r.height();
-    const qreal baseY = r.bottom() - h * 0.16;
-    const qreal chartRight = r.right() - h * 0.35;
-    const qreal barW = h * 0.12;
-    const qreal gap = h * 0.07;
+    // Everything is drawn to one unit, so that a tall or wide picture keeps its proportions
+    // and the drawing sits at the right while the words sit at the left.
+    const qreal u = qMin(qMin(r.height(), r.width() * 0.42), 240.0);
+    const qreal baseY = r.center().y() + u * 0.36;
+    const qreal coinW = u * 0.26;
+    const qreal coinH = coinW * 0.36;
+    const qreal chartRight = r.right() - u * 0.2 - coinW;
+    const qreal barW = u * 0.12;
+    const qreal gap = u * 0.07;
     const qreal heights[] = {0.22, 0.34, 0.29, 0.45, 0.58};
     QList<QPointF> tops;
     for (int i = 0; i < 5; ++i) {
         const qreal x = chartRight - (5 - i) * (barW + gap);
-        const QRectF bar(x, baseY - h * heights[i], barW, h * heights[i]);
+        const QRectF bar(x, baseY - u * heights[i], barW, u * heights[i]);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 70 + i * 22));
         p.drawRoundedRect(bar, 3, 3);
-        tops.append(QPointF(bar.center().x(), bar.top() - h * 0.07));
+        tops.append(QPointF(bar.center().x(), bar.top() - u * 0.07));
     }
     p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
@@ -163,30 +166,30 @@ void ShellPictures::paintBanner(QPainter &p, const QRect &area, const QString &t
     p.setPen(QPen(QColor(255, 255, 255, 120), 1.5));
     p.drawLine(QPointF(chartRight - 5 * (barW + gap) - gap, baseY), QPointF(chartRight, baseY));
 
-    const qreal coinW = h * 0.26;
-    const qreal coinH = coinW * 0.36;
-    const QPointF coinBase(chartRight + h * 0.17, baseY - coinH * 0.5);
+    const QPointF coinBase(chartRight + u * 0.06 + coinW / 2, baseY - coinH * 0.5);
     for (int i = 0; i < 4; ++i)
         drawCoin(p, coinBase - QPointF(0, i * coinH * 0.55), coinW, coinH);
 
     // The words.
-    const qreal left = r.left() + h * 0.16;
+    const qreal left = r.left() + u * 0.16;
+    const qreal textWidth = chartRight - 5 * (barW + gap) - left - u * 0.1;
+    const qreal top = r.center().y() - u * 0.3;
     QFont big = p.font();
-    big.setPixelSize(int(h * 0.15));
+    big.setPixelSize(int(u * 0.15));
     big.setBold(true);
     p.setFont(big);
     p.setPen(Qt::white);
-    p.drawText(QRectF(left, r.top() + h * 0.2, r.width() * 0.6, h * 0.22), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(left, top, qMax(textWidth, u), u * 0.22), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("开心记账，幸福理财"));
     QFont small = p.font();
-    small.setPixelSize(int(h * 0.075));
+    small.setPixelSize(int(u * 0.075));
     small.setBold(false);
     p.setFont(small);
     p.setPen(QColor(255, 255, 255, 215));
-    p.drawText(QRectF(left, r.top() + h * 0.44, r.width() * 0.6, h * 0.12), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(left, top + u * 0.24, qMax(textWidth, u), u * 0.12), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("%1 · 个人理财好帮手").arg(title));
     p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(left + 2, r.top() + h * 0.62), QPointF(left + h * 0.35, r.top() + h * 0.62));
+    p.drawLine(QPointF(left + 2, top + u * 0.44), QPointF(left + u * 0.35, top + u * 0.44));
     p.restore();
 }
 

@@ -185,8 +185,7 @@ QLabel#LoginLock { border: none; }
 QLineEdit { border: 1px solid #c9d1db; border-radius: 6px; padding: 6px 8px; background: #ffffff;
     selection-background-color: #1a5fb4; }
 QLineEdit:focus { border: 1px solid #1a5fb4; }
-QLineEdit:disabled, QComboBox:disabled { background: #f2f4f7; color: #9aa3ae; }
-QComboBox { border: 1px solid #c9d1db; border-radius: 6px; padding: 5px 8px; background: #ffffff; }
+QLineEdit:disabled { background: #f2f4f7; color: #9aa3ae; }
 QPushButton { border: 1px solid #c9d1db; border-radius: 6px; padding: 6px 20px; background: #ffffff; color: #1f2d3d; }
 QPushButton:hover { border-color: #1a5fb4; color: #1a5fb4; }
 QPushButton:disabled { color: #9aa3ae; border-color: #dfe3e8; }
