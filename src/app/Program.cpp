@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Features.h"
 #include "app/SingleInstance.h"
 #include "app/StartSequence.h"
 #include "core/data/DataPaths.h"
@@ -136,6 +137,7 @@ int runProgram(int argc, char *argv[])
     int rc = 0;
     {
         ui::TfrmMain window(dm);
+        InstallFeatures(window, dm);
         QObject::connect(&instance, &SingleInstance::activationRequested, &window, &ui::TfrmMain::RestoreFromHotKey);
         StartWindowHooks hooks;
         hooks.detachActions = [&window] { window.actions().DetachHandlers(); };

@@ -1,0 +1,15 @@
+#include "app/Features.h"
+
+#include "core/data/TDM.h"
+#include "ui/shell/TfrmMain.h"
+
+namespace lumeno::app {
+
+void InstallFeatures(ui::TfrmMain &window, TDM &dm)
+{
+    // One line a feature, in the order the pages show them.
+    (void)window;
+    (void)dm;
+}
+
+} // namespace lumeno::app
