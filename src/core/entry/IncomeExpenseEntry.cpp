@@ -5,7 +5,7 @@
 #include "core/data/Prompter.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
-#include "core/ledger/RunningBalance.h"
+#include "core/ledger/EntryBatch.h"
 
 namespace lumeno {
 
@@ -171,21 +171,8 @@ bool IncomeExpenseEntry::Post()
                       {l.categoryId, l.amount.toVariant(), l.memo, i + 1, l.id});
     }
 
-    const BatchMove move{finaId, batchNo, m_oldAmount, oldDate, m_oldAmount + change, busiDate};
-    WriteBatch(db, move, [&](Money running) {
-        const QVariantList fields{move.newAmount.toVariant(), running.toVariant(), sql::dateTimeText(busiDate),
-                                  finaId, batchName, memo, m_kind};
-        if (isNewBatch) {
-            sql::exec(db, QStringLiteral("insert into tFinaBatch(OccurBal, CurBal, BusiDate, FinaID, BatchName, MyMemo, "
-                                         "FinaItemType, BatchNo) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-                      fields + QVariantList{batchNo});
-            return sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
-        }
-        sql::exec(db, QStringLiteral("update tFinaBatch set OccurBal=?, CurBal=?, BusiDate=?, FinaID=?, BatchName=?, "
-                                     "MyMemo=?, FinaItemType=? where ID=?"),
-                  fields + QVariantList{m_batchId});
-        return m_batchId;
-    });
+    WriteEntryBatch(db, {isNewBatch ? 0 : m_batchId, batchNo, finaId, m_kind, batchName, memo}, m_oldAmount, oldDate,
+                    m_oldAmount + change, busiDate);
     t.commit();
 
     // The presets are remembered only once the batch is safely written.

@@ -7,7 +7,7 @@
 #include "core/data/TDM.h"
 #include "core/entry/Holdings.h"
 #include "core/entry/SpeciBusiEntry.h"
-#include "core/ledger/RunningBalance.h"
+#include "core/ledger/EntryBatch.h"
 
 namespace lumeno {
 
@@ -196,20 +196,8 @@ bool StockTradeEntry::Post(int currentLine)
                                          "Price=?, Amt=?, Fare=? where ID=?"), fields + QVariantList{l.id});
     }
 
-    const BatchMove move{finaId, batchNo, m_oldAmount, oldDate, m_oldAmount + change, busiDate};
-    WriteBatch(db, move, [&](Money running) {
-        const QVariantList fields{move.newAmount.toVariant(), running.toVariant(), sql::dateTimeText(busiDate),
-                                  finaId, batchName, memo, m_kind};
-        if (isNewBatch) {
-            sql::exec(db, QStringLiteral("insert into tFinaBatch(OccurBal, CurBal, BusiDate, FinaID, BatchName, MyMemo, "
-                                         "FinaItemType, BatchNo) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-                      fields + QVariantList{batchNo});
-            return sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
-        }
-        sql::exec(db, QStringLiteral("update tFinaBatch set OccurBal=?, CurBal=?, BusiDate=?, FinaID=?, BatchName=?, "
-                                     "MyMemo=?, FinaItemType=? where ID=?"), fields + QVariantList{m_batchId});
-        return m_batchId;
-    });
+    WriteEntryBatch(db, {isNewBatch ? 0 : m_batchId, batchNo, finaId, m_kind, batchName, memo}, m_oldAmount, oldDate,
+                    m_oldAmount + change, busiDate);
     t.commit();
 
     m_dm.presets().setAccountSlot(accountSlot(m_kind), finaId);
