@@ -1,6 +1,7 @@
 #include "app/Features.h"
 
 #include "core/data/TDM.h"
+#include "ui/ledger/AccountsFeature.h"
 #include "ui/shell/TfrmMain.h"
 
 namespace lumeno::app {
@@ -8,6 +9,7 @@ namespace lumeno::app {
 void InstallFeatures(ui::TfrmMain &window, TDM &dm)
 {
     // One line a feature, in the order the pages show them.
+    ui::AccountsFeature::Install(window, dm);
     (void)window;
     (void)dm;
 }

@@ -1,0 +1,66 @@
+#pragma once
+// The "账户管理" page: the accounts of one type with their balances and total, adding,
+// editing and deleting them; the account dialog sits on this page while it is shown.
+
+#include "core/ledger/Accounts.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace lumeno {
+class TDM;
+}
+
+namespace lumeno::ui {
+
+class ActionList;
+class DataGrid;
+class RecordTableModel;
+class TFinaInfoEditForm;
+
+class AccountsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    AccountsPage(TDM &dm, ActionList &actions, QWidget *parent = nullptr);
+
+    // Opens the list of a type (1 to 4), keeping the row number of the list shown before.
+    void ShowAccountList(int type);
+    // Re-reads the open list, keeping the row number.
+    void Reread();
+    int currentType() const { return m_type; }
+    bool isListOpen() const { return m_type != 0; }
+    int rowCount() const;
+    Account currentAccount() const;
+
+    void addAccount();
+    void editAccount();
+    void deleteAccount();
+
+    DataGrid *grid() const { return m_grid; }
+    QLabel *listLabel() const { return m_label; }
+    QLabel *totalLabel() const { return m_total; }
+    TFinaInfoEditForm *editForm() const { return m_form; }
+    // Where the holdings of investment accounts go; shown with the type-4 list only.
+    QWidget *stockPanelPlace() const { return m_stockPlace; }
+
+signals:
+    // The accounts changed here (one was deleted).
+    void accountsChanged();
+
+private:
+    void updateTotal();
+
+    TDM &m_dm;
+    QLabel *m_label;
+    DataGrid *m_grid;
+    RecordTableModel *m_model;
+    QList<Account> m_accounts;
+    QLabel *m_total;
+    QWidget *m_stockPlace;
+    TFinaInfoEditForm *m_form;
+    int m_type = 0;
+};
+
+} // namespace lumeno::ui
