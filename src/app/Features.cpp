@@ -2,6 +2,7 @@
 
 #include "core/data/TDM.h"
 #include "ui/ledger/AccountsFeature.h"
+#include "ui/ledger/LedgerFeature.h"
 #include "ui/shell/TfrmMain.h"
 
 namespace lumeno::app {
@@ -10,6 +11,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
 {
     // One line a feature, in the order the pages show them.
     ui::AccountsFeature::Install(window, dm);
+    ui::LedgerFeature::Install(window, dm);
     (void)window;
     (void)dm;
 }

@@ -1,0 +1,96 @@
+#include "ui/ledger/EntryDialogHost.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace lumeno::ui {
+
+EntryDialogHost::EntryDialogHost(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("EntryDialogHost"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void EntryDialogHost::setBaseWidget(QWidget *base)
+{
+    m_base = base;
+    layout()->addWidget(base);
+    updateBase();
+}
+
+void EntryDialogHost::addDialog(QWidget *dialog, std::function<void()> discard)
+{
+    // Embedded without a frame, whatever kind of window it was made as.
+    dialog->setParent(this, Qt::Widget);
+    dialog->hide();
+    layout()->addWidget(dialog);
+    dialog->installEventFilter(this);
+    m_dialogs.append({dialog, std::move(discard)});
+    connect(dialog, &QObject::destroyed, this, [this, dialog] {
+        m_dialogs.removeIf([dialog](const Entry &e) { return e.dialog == dialog; });
+        updateBase();
+    });
+}
+
+QList<QWidget *> EntryDialogHost::dialogs() const
+{
+    QList<QWidget *> list;
+    for (const Entry &e : m_dialogs)
+        list << e.dialog;
+    return list;
+}
+
+void EntryDialogHost::show(QWidget *dialog)
+{
+    for (const Entry &e : std::as_const(m_dialogs))
+        if (e.dialog != dialog)
+            hideDialog(e);
+    dialog->show();
+    dialog->setFocus();
+}
+
+void EntryDialogHost::hideAll()
+{
+    for (const Entry &e : std::as_const(m_dialogs))
+        hideDialog(e);
+}
+
+void EntryDialogHost::hideDialog(const Entry &e)
+{
+    if (e.discard)
+        e.discard();
+    e.dialog->hide();
+}
+
+QWidget *EntryDialogHost::currentDialog() const
+{
+    for (const Entry &e : m_dialogs)
+        if (!e.dialog->isHidden())
+            return e.dialog;
+    return nullptr;
+}
+
+bool EntryDialogHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the dialog's own showing and hiding count, not the page's coming and going.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        if (event->type() == QEvent::ShowToParent)
+            for (const Entry &e : std::as_const(m_dialogs))
+                if (e.dialog != watched && !e.dialog->isHidden())
+                    hideDialog(e);
+        updateBase();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EntryDialogHost::updateBase()
+{
+    QWidget *current = currentDialog();
+    if (m_base)
+        m_base->setVisible(!current);
+    emit currentDialogChanged(current);
+}
+
+} // namespace lumeno::ui
