@@ -13,6 +13,14 @@ EntryDialogHost::EntryDialogHost(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
 }
 
+EntryDialogHost::~EntryDialogHost()
+{
+    // The dialogs go with the host; their last hiding is nothing to act on.
+    for (const Entry &e : std::as_const(m_dialogs))
+        if (e.dialog)
+            e.dialog->removeEventFilter(this);
+}
+
 void EntryDialogHost::setBaseWidget(QWidget *base)
 {
     m_base = base;
@@ -28,24 +36,21 @@ void EntryDialogHost::addDialog(QWidget *dialog, std::function<void()> discard)
     layout()->addWidget(dialog);
     dialog->installEventFilter(this);
     m_dialogs.append({dialog, std::move(discard)});
-    connect(dialog, &QObject::destroyed, this, [this, dialog] {
-        m_dialogs.removeIf([dialog](const Entry &e) { return e.dialog == dialog; });
-        updateBase();
-    });
 }
 
 QList<QWidget *> EntryDialogHost::dialogs() const
 {
     QList<QWidget *> list;
     for (const Entry &e : m_dialogs)
-        list << e.dialog;
+        if (e.dialog)
+            list << e.dialog;
     return list;
 }
 
 void EntryDialogHost::show(QWidget *dialog)
 {
     for (const Entry &e : std::as_const(m_dialogs))
-        if (e.dialog != dialog)
+        if (e.dialog && e.dialog != dialog)
             hideDialog(e);
     dialog->show();
     dialog->setFocus();
@@ -59,6 +64,8 @@ void EntryDialogHost::hideAll()
 
 void EntryDialogHost::hideDialog(const Entry &e)
 {
+    if (!e.dialog)
+        return;
     if (e.discard)
         e.discard();
     e.dialog->hide();
@@ -67,7 +74,7 @@ void EntryDialogHost::hideDialog(const Entry &e)
 QWidget *EntryDialogHost::currentDialog() const
 {
     for (const Entry &e : m_dialogs)
-        if (!e.dialog->isHidden())
+        if (e.dialog && !e.dialog->isHidden())
             return e.dialog;
     return nullptr;
 }
@@ -78,7 +85,7 @@ bool EntryDialogHost::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
         if (event->type() == QEvent::ShowToParent)
             for (const Entry &e : std::as_const(m_dialogs))
-                if (e.dialog != watched && !e.dialog->isHidden())
+                if (e.dialog && e.dialog != watched && !e.dialog->isHidden())
                     hideDialog(e);
         updateBase();
     }

@@ -3,6 +3,7 @@
 // in place of the detail pane. Opening one, or hiding them all, discards what the others hold.
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -13,6 +14,7 @@ class EntryDialogHost : public QWidget
     Q_OBJECT
 public:
     explicit EntryDialogHost(QWidget *parent = nullptr);
+    ~EntryDialogHost() override;
 
     // What shows while no dialog is open.
     void setBaseWidget(QWidget *base);
@@ -39,7 +41,7 @@ protected:
 
 private:
     struct Entry {
-        QWidget *dialog;
+        QPointer<QWidget> dialog; // gone when the dialog was deleted
         std::function<void()> discard;
     };
 
