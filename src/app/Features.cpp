@@ -1,6 +1,7 @@
 #include "app/Features.h"
 
 #include "core/data/TDM.h"
+#include "ui/entry/TransfersFeature.h"
 #include "ui/ledger/AccountsFeature.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/shell/TfrmMain.h"
@@ -12,6 +13,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     // One line a feature, in the order the pages show them.
     ui::AccountsFeature::Install(window, dm);
     ui::LedgerFeature::Install(window, dm);
+    ui::TransfersFeature::Install(window, dm);
     (void)window;
     (void)dm;
 }
