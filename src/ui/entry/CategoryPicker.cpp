@@ -47,7 +47,7 @@ int rowOfId(const QListWidget *list, int id)
 } // namespace
 
 CategoryPicker::CategoryPicker(int kind, QWidget *parent)
-    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint), m_kind(kind)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), m_kind(kind)
 {
     setObjectName(QStringLiteral("CategoryPicker"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -85,7 +85,7 @@ CategoryPicker::CategoryPicker(int kind, QWidget *parent)
     layout->setSpacing(6);
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
-    resize(360, 260);
+    resize(preferredSize());
 
     connect(m_parents, &QListWidget::currentRowChanged, this, [this] { ActionList::Guarded([this] { readChildren(); }); });
     connect(m_children, &QListWidget::itemDoubleClicked, this, &CategoryPicker::confirm);
@@ -139,7 +139,7 @@ void CategoryPicker::placeUnder(QWidget *editor)
     const QRect editorRect(editor->mapToGlobal(QPoint(0, 0)), editor->size());
     QScreen *screen = editor->screen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect(editorRect.topLeft(), size());
-    setGeometry(Categories::PlacePicker(editorRect, size(), workArea));
+    setGeometry(Categories::PlacePicker(editorRect, preferredSize(), workArea));
 }
 
 CategoryPicker::~CategoryPicker()
@@ -152,7 +152,6 @@ bool CategoryPicker::exec()
 {
     m_confirmed = false;
     show();
-    raise();
     activateWindow();
     m_children->setFocus();
     if (g_shownHook)

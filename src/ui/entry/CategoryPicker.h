@@ -19,6 +19,9 @@ public:
     explicit CategoryPicker(int kind, QWidget *parent = nullptr);
     ~CategoryPicker() override;
 
+    // The size it opens with, before the work area trims it.
+    static QSize preferredSize() { return {360, 260}; }
+
     // Starts on the category `id` (text, may be empty) when it is a sub-category.
     void preselect(const QString &id);
     // Puts the picker under the cell editor, inside the work area of the editor's screen.

@@ -62,7 +62,7 @@ TFinaInfoSelectForm *TFinaInfoSelectForm::instance()
 }
 
 TFinaInfoSelectForm::TFinaInfoSelectForm(TfrmMain &window, TDM &dm)
-    : QFrame(&window, Qt::Tool | Qt::FramelessWindowHint), m_dm(dm)
+    : QFrame(&window, Qt::Popup | Qt::FramelessWindowHint), m_dm(dm)
 {
     setObjectName(QStringLiteral("TFinaInfoSelectForm"));
     setWindowTitle(QStringLiteral("选择账户"));
@@ -139,7 +139,6 @@ void TFinaInfoSelectForm::openFor(TFinaDBComboBox *combo)
     placeUnderCombo();
     ActionList::Guarded([this] { activate(); });
     show();
-    raise();
     activateWindow();
 }
 
