@@ -6,6 +6,9 @@
 #include "ui/ledger/FieldTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/InputHint.h"
+#include "ui/widgets/MoneyDelegate.h"
+#include "ui/widgets/MoneyValidator.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -149,8 +152,12 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
     m_remove->setToolTip(QStringLiteral("删除记录."));
     m_ok->setObjectName(QStringLiteral("FinaBatchOk"));
     m_cancel->setObjectName(QStringLiteral("FinaBatchCancel"));
-    for (QPushButton *b : {m_add, m_remove, m_ok, m_cancel})
+    // A click on a button leaves the focus in the cell being edited, so that its text is
+    // checked (and refused text kept in view) before the button acts.
+    for (QPushButton *b : {m_add, m_remove, m_ok, m_cancel}) {
         b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::TabFocus);
+    }
 
     auto guarded = [this](void (TFinaBatchForm::*op)()) {
         return [this, op] { ActionList::Guarded([this, op] { (this->*op)(); }); };
@@ -158,9 +165,13 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
     connect(m_add, &QPushButton::clicked, this, guarded(&TFinaBatchForm::AddLine));
     connect(m_remove, &QPushButton::clicked, this, guarded(&TFinaBatchForm::RemoveLine));
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        ActionList::Guarded([this] { Post(); });
+        bool refused = true;
+        ActionList::Guarded([this, &refused] {
+            Post();
+            refused = false;
+        });
         // A write the engine refused leaves the dialog open with what it still holds.
-        if (isOpen()) {
+        if (refused && isOpen()) {
             m_model->reload();
             updateTotals();
         }
@@ -219,7 +230,6 @@ QList<CategoryRow> TFinaBatchForm::categories() const
 
 bool TFinaBatchForm::OpenNew(int kind)
 {
-    finishCellEdit();
     if (!m_entry.OpenNew(kind, 0)) {
         closeEntry();
         return false;
@@ -237,7 +247,6 @@ bool TFinaBatchForm::OpenNew(int kind)
 
 bool TFinaBatchForm::OpenEdit(int batchNo)
 {
-    finishCellEdit();
     if (!m_entry.OpenEdit(batchNo)) {
         closeEntry();
         return false;
@@ -292,22 +301,33 @@ void TFinaBatchForm::updateTotals()
     m_remove->setEnabled(!m_entry.lines().isEmpty());
 }
 
-void TFinaBatchForm::finishCellEdit()
+bool TFinaBatchForm::finishCellEdit()
 {
     QTableView *view = m_lines->view();
     const QModelIndex current = view->currentIndex();
-    if (!current.isValid() || !view->indexWidget(current))
-        return;
-    // Leaving the cell hands its editor's text to the grid, which takes or refuses it.
+    QWidget *editor = current.isValid() ? view->indexWidget(current) : nullptr;
+    if (!editor)
+        return true;
+    if (MoneyDelegate::isMoneyEditor(editor)) {
+        auto *field = static_cast<QLineEdit *>(editor);
+        const auto *validator = qobject_cast<const MoneyValidator *>(field->validator());
+        const QString problem = MoneyValidator::problem(field->text(), validator ? validator->decimals() : 4);
+        if (!problem.isEmpty()) {
+            InputHint::show(field, problem);
+            field->setFocus();
+            return false;
+        }
+    }
+    // Leaving the cell hands its editor's text to the grid.
     view->setCurrentIndex(QModelIndex());
     m_lines->setCurrentRow(current.row());
+    return true;
 }
 
 void TFinaBatchForm::AddLine()
 {
-    if (!isOpen())
+    if (!isOpen() || !finishCellEdit())
         return;
-    finishCellEdit();
     const int row = m_entry.AddLine(m_currentCategory);
     m_model->reload();
     m_lines->setCurrentRow(row);
@@ -316,7 +336,8 @@ void TFinaBatchForm::AddLine()
 
 void TFinaBatchForm::RemoveLine()
 {
-    finishCellEdit();
+    if (!finishCellEdit())
+        return;
     const int row = m_lines->currentRow();
     if (!isOpen() || row < 0 || row >= m_entry.lines().size())
         return;
@@ -327,9 +348,8 @@ void TFinaBatchForm::RemoveLine()
 
 bool TFinaBatchForm::Post()
 {
-    if (!isOpen())
+    if (!isOpen() || !finishCellEdit())
         return false;
-    finishCellEdit();
     if (!m_entry.Post())
         return false;
     closeEntry();

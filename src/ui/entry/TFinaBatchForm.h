@@ -61,8 +61,9 @@ private:
     void applyKind();
     void loadFields();
     void updateTotals();
-    // Takes in (or refuses) what an open cell editor holds, as leaving the cell does.
-    void finishCellEdit();
+    // Takes in what an open cell editor holds, as leaving the cell does. False, with the
+    // editor kept open and its hint shown, when the text is no amount.
+    bool finishCellEdit();
     void closeEntry();
 
     TDM &m_dm;

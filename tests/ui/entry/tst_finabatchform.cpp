@@ -1,0 +1,377 @@
+#include "TestSupport.h"
+
+#include "core/data/Sql.h"
+#include "core/entry/IncomeExpenseEntry.h"
+#include "core/ledger/Accounts.h"
+#include "ui/entry/CategoryPicker.h"
+#include "ui/entry/TFinaBatchForm.h"
+#include "ui/entry/TFinaBatchFormCategoryDelegate.h"
+#include "ui/entry/TFinaDBComboBox.h"
+#include "ui/widgets/DataGrid.h"
+#include "ui/widgets/InputHint.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace lumeno;
+using lumeno::test::RecordingPrompter;
+using lumeno::test::TempBook;
+using lumeno::ui::InputHint;
+using lumeno::ui::TFinaBatchForm;
+
+namespace {
+
+Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+
+struct Fixture {
+    TempBook book;
+    RecordingPrompter prompter;
+    int wallet = 0;
+    int bank = 0;
+
+    explicit Fixture(bool accounts = true)
+    {
+        book.dm().LoadDictionaries();
+        if (!accounts)
+            return;
+        wallet = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+    }
+    int category(const QString &name) const
+    {
+        return book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName=?"), {name}).toInt();
+    }
+    Money balance(int account) const
+    {
+        return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {account}));
+    }
+};
+
+QTableView *view(TFinaBatchForm &form)
+{
+    return form.linesGrid()->view();
+}
+
+// Opens the editor of a line's cell as a click into it does.
+QWidget *editCell(TFinaBatchForm &form, int row, int column)
+{
+    QTableView *v = view(form);
+    const QModelIndex cell = v->model()->index(row, column);
+    v->setCurrentIndex(cell);
+    v->edit(cell);
+    return v->indexWidget(cell);
+}
+
+// Types an amount into a line and confirms it with Enter, as the user does.
+QLineEdit *typeAmount(TFinaBatchForm &form, int row, const QString &text)
+{
+    auto *editor = qobject_cast<QLineEdit *>(editCell(form, row, 3));
+    if (!editor)
+        return nullptr;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes an accepted amount once the key has been handled.
+    QCoreApplication::processEvents();
+    return editor;
+}
+
+QString footer(TFinaBatchForm &form)
+{
+    return form.linesGrid()->footerText(QStringLiteral("OccurBal"));
+}
+
+} // namespace
+
+class TestFinaBatchForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    // What each kind brings: title, default name, the presets offered and the account
+    // used last time.
+    void kindSettings_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("category");
+        // The lists give a group's sub-categories before the group itself.
+        QTest::newRow("income") << 1 << QStringLiteral("收 入 管 理") << QStringLiteral("新收入") << QStringLiteral("基本工资");
+        QTest::newRow("expense") << 2 << QStringLiteral("支 出 管 理") << QStringLiteral("新支出") << QStringLiteral("早餐");
+    }
+    void kindSettings()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QFETCH(QString, category);
+        Fixture f;
+        PresetLists &presets = f.book.dm().presets();
+        presets.setList(IncomeExpenseEntry::namePresets(kind), {QStringLiteral("超市"), QStringLiteral("出差")});
+        presets.setList(IncomeExpenseEntry::namePresets(3 - kind), {QStringLiteral("别的")});
+        presets.setList(IncomeExpenseEntry::memoPresets(kind), {QStringLiteral("早饭"), QStringLiteral("车费")});
+        presets.setAccountSlot(IncomeExpenseEntry::accountSlot(kind), f.bank);
+        presets.setAccountSlot(IncomeExpenseEntry::accountSlot(3 - kind), f.wallet);
+
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenNew(kind));
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.titleLabel()->text(), title);
+        QCOMPARE(form.nameBox()->currentText(), name);
+        QCOMPARE(form.nameBox()->count(), 2);
+        QCOMPARE(form.nameBox()->itemText(1), QStringLiteral("出差"));
+        QVERIFY(form.nameBox()->toolTip().contains(QStringLiteral("超市逛街")));
+        QCOMPARE(form.accountBox()->finaId(), f.bank);
+        QCOMPARE(form.accountBox()->allowedTypes(), (QList<int>{1, 2, 3}));
+        QVERIFY(form.accountBox()->isEnabled());
+        QCOMPARE(form.dateEdit()->date(), QDate::currentDate());
+        QCOMPARE(form.dateEdit()->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+
+        // One line to begin with, on the first category of the kind's list.
+        ui::DataGrid *lines = form.linesGrid();
+        QCOMPARE(lines->rowCount(), 1);
+        QCOMPARE(lines->displayText(0, 0), QStringLiteral("1"));
+        QCOMPARE(lines->displayText(0, 1), category);
+        QCOMPARE(lines->columns()[2].pickNames, (QStringList{QStringLiteral("早饭"), QStringLiteral("车费")}));
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("0 元"));
+        QCOMPARE(footer(form), QStringLiteral("0.00"));
+        QStringList captions;
+        for (const ui::GridColumn &c : lines->columns())
+            captions << c.caption;
+        QCOMPARE(captions, (QStringList{QStringLiteral("序号"), QStringLiteral("科目"), QStringLiteral("摘要"), QStringLiteral("金额")}));
+    }
+
+    // An income of two lines typed into the grid: the footer and the label follow every
+    // amount, and 确定 writes exactly that.
+    void incomeOfTwoLines()
+    {
+        Fixture f;
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenNew(1));
+        form.accountBox()->setFinaId(f.wallet);
+        QVERIFY(typeAmount(form, 0, QStringLiteral("30")));
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("30 元"));
+        QCOMPARE(footer(form), QStringLiteral("30.00"));
+
+        QTest::mouseClick(form.addButton(), Qt::LeftButton);
+        QCOMPARE(form.linesGrid()->rowCount(), 2);
+        QCOMPARE(form.linesGrid()->currentRow(), 1);
+        QCOMPARE(form.linesGrid()->displayText(1, 0), QStringLiteral("2"));
+        QVERIFY(typeAmount(form, 1, QStringLiteral("12.5")));
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("42.5 元"));
+        QCOMPARE(footer(form), QStringLiteral("42.50"));
+
+        // Without memo presets the cell is plain text.
+        auto *memoCell = qobject_cast<QLineEdit *>(editCell(form, 0, 2));
+        QVERIFY(memoCell);
+        memoCell->setText(QStringLiteral("奖金"));
+        form.nameBox()->setEditText(QStringLiteral("年终"));
+        form.memoEdit()->setPlainText(QStringLiteral("公司发放"));
+        form.dateEdit()->setDate(QDate(2026, 3, 8));
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+
+        QVERIFY(form.isHidden());
+        QVERIFY(!form.isOpen());
+        QCOMPARE(f.balance(f.wallet), m("142.5"));
+        QSqlQuery b = sql::exec(f.book.db(), QStringLiteral("select OccurBal, BatchName, MyMemo, BusiDate, FinaItemType, BatchNo "
+                                                             "from tFinaBatch where BatchName<>'开户'"));
+        QVERIFY(b.next());
+        QCOMPARE(Money::fromVariant(b.value(0)), m("42.5"));
+        QCOMPARE(b.value(1).toString(), QStringLiteral("年终"));
+        QCOMPARE(b.value(2).toString(), QStringLiteral("公司发放"));
+        QCOMPARE(sql::parseDateTime(b.value(3)).date(), QDate(2026, 3, 8));
+        QCOMPARE(b.value(4).toInt(), 1);
+        QSqlQuery l = sql::exec(f.book.db(), QStringLiteral("select OccurBal, MyMemo from tFinaDetail where BatchNo=? order by RecNo"),
+                                {b.value(5)});
+        QStringList lines;
+        while (l.next())
+            lines << Money::fromVariant(l.value(0)).toShortString() + QLatin1Char('/') + l.value(1).toString();
+        QCOMPARE(lines, (QStringList{QStringLiteral("30/奖金"), QStringLiteral("12.5/")}));
+    }
+
+    // Text that is no number is refused in the cell with a hint, never stored, and keeps
+    // 确定 from writing until it is put right.
+    void amountThatIsNoNumber()
+    {
+        Fixture f;
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenNew(2));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QLineEdit *editor = typeAmount(form, 0, QStringLiteral("12a"));
+        QVERIFY(editor);
+        QCOMPARE(view(form)->indexWidget(view(form)->currentIndex()), editor);
+        QVERIFY(InputHint::isMarked(editor));
+        QCOMPARE(editor->toolTip(), InputHint::notANumber());
+        QCOMPARE(form.entry().lines()[0].amount, Money());
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("0 元"));
+
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.isOpen());
+        QLabel *note = InputHint::note(&form);
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), InputHint::notANumber());
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=2")).toInt(), 0);
+
+        editor->setText(QStringLiteral("12"));
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY(form.isHidden());
+        QCOMPARE(f.balance(f.wallet), m("88"));
+    }
+
+    // Lines come and go only by the buttons and their keys; without a line nothing is
+    // written and the dialog stays as it is.
+    void addingAndRemovingLines()
+    {
+        Fixture f;
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenNew(2));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.addButton()->text(), QStringLiteral("增加(&I)"));
+        QCOMPARE(form.removeButton()->text(), QStringLiteral("删除(&D)"));
+        QVERIFY(typeAmount(form, 0, QStringLiteral("5")));
+        QTest::keyClick(&form, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(form.linesGrid()->rowCount(), 2);
+        // Alt+I is the caption's own key.
+        QCOMPARE(form.addButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
+        QTest::mouseClick(form.addButton(), Qt::LeftButton);
+        QCOMPARE(form.linesGrid()->rowCount(), 3);
+        QVERIFY(typeAmount(form, 2, QStringLiteral("7")));
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("12 元"));
+
+        form.linesGrid()->setCurrentRow(0);
+        QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(form.linesGrid()->rowCount(), 2);
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("7 元"));
+        QCOMPARE(form.linesGrid()->displayText(1, 0), QStringLiteral("2"));
+        QTest::mouseClick(form.removeButton(), Qt::LeftButton);
+        QTest::mouseClick(form.removeButton(), Qt::LeftButton);
+        QCOMPARE(form.linesGrid()->rowCount(), 0);
+        QVERIFY(!form.removeButton()->isEnabled());
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("0 元"));
+
+        form.nameBox()->setEditText(QStringLiteral("留着"));
+        f.prompter.shown.clear();
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QCOMPARE(f.prompter.shown.size(), 1);
+        QCOMPARE(f.prompter.shown[0].icon, Prompter::Icon::Warning);
+        QCOMPARE(f.prompter.shown[0].caption, QStringLiteral("友情提示"));
+        QCOMPARE(f.prompter.lastText(), IncomeExpenseEntry::noLineWarning());
+        QVERIFY(form.isVisible());
+        QVERIFY(form.isOpen());
+        QCOMPARE(form.nameBox()->currentText(), QStringLiteral("留着"));
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=2")).toInt(), 0);
+
+        QTest::mouseClick(form.cancelButton(), Qt::LeftButton);
+        QVERIFY(form.isHidden());
+        QVERIFY(!form.isOpen());
+    }
+
+    // The category cell: a ten-row drop-down with the top-level categories in red bold,
+    // and a button to the picker; the category taken last is the one a new line gets.
+    void categoryCell()
+    {
+        Fixture f;
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenNew(2));
+        auto *combo = qobject_cast<QComboBox *>(editCell(form, 0, 1));
+        QVERIFY(combo);
+        QCOMPARE(combo->objectName(), QStringLiteral("categoryEditor"));
+        QCOMPARE(combo->maxVisibleItems(), 10);
+        const int dining = combo->findData(f.category(QStringLiteral("餐饮")));
+        const int lunch = combo->findData(f.category(QStringLiteral("午餐")));
+        QVERIFY(lunch >= 0 && dining > lunch);
+        QCOMPARE(combo->currentIndex(), combo->findData(f.category(QStringLiteral("早餐"))));
+        QCOMPARE(combo->itemText(lunch), QStringLiteral("    午餐"));
+        QCOMPARE(combo->itemData(dining, Qt::ForegroundRole).value<QBrush>().color(),
+                 ui::TFinaBatchFormCategoryDelegate::topLevelColor());
+        QVERIFY(combo->itemData(dining, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!combo->itemData(lunch, Qt::ForegroundRole).isValid());
+
+        combo->setCurrentIndex(lunch);
+        emit combo->activated(lunch);
+        QCOMPARE(form.entry().lines()[0].categoryId, f.category(QStringLiteral("午餐")));
+        QCOMPARE(form.linesGrid()->displayText(0, 1), QStringLiteral("午餐"));
+
+        // The picker, driven as the user would: a sub-category of another parent.
+        const int taxi = f.category(QStringLiteral("打车"));
+        QVERIFY(taxi > 0);
+        QString offered;
+        ui::CategoryPicker::setShownHook([&](ui::CategoryPicker &picker) {
+            offered = picker.childList()->currentItem() ? picker.childList()->currentItem()->text() : QString();
+            const int traffic = f.book.scalar(QStringLiteral("select FinaItemGroup from dFinaItemInfo where FinaItemID=?"), {taxi}).toInt();
+            for (int i = 0; i < picker.parentList()->count(); ++i)
+                if (picker.parentList()->item(i)->data(Qt::UserRole).toInt() == traffic)
+                    picker.parentList()->setCurrentRow(i);
+            for (int i = 0; i < picker.childList()->count(); ++i)
+                if (picker.childList()->item(i)->data(Qt::UserRole).toInt() == taxi)
+                    picker.childList()->setCurrentRow(i);
+            picker.confirm();
+        });
+        combo = qobject_cast<QComboBox *>(editCell(form, 0, 1));
+        QToolButton *button = combo->findChild<QToolButton *>(QStringLiteral("categoryPickButton"));
+        QVERIFY(button);
+        button->click();
+        ui::CategoryPicker::setShownHook({});
+        QCOMPARE(offered, QStringLiteral("午餐"));
+        QCOMPARE(form.entry().lines()[0].categoryId, taxi);
+        QCOMPARE(form.linesGrid()->displayText(0, 1), QStringLiteral("打车"));
+        QVERIFY(!view(form)->indexWidget(view(form)->currentIndex()));
+        form.AddLine();
+        QCOMPARE(form.entry().lines()[1].categoryId, taxi);
+        QCOMPARE(form.currentCategory(), taxi);
+    }
+
+    // Editing keeps the account and the time of day; a changed date moves only the date.
+    void editingABatch()
+    {
+        Fixture f;
+        IncomeExpenseEntry e(f.book.dm());
+        QVERIFY(e.OpenNew(2, f.category(QStringLiteral("午餐"))));
+        e.finaId = f.bank;
+        e.busiDate = QDateTime(QDate(2026, 5, 4), QTime(18, 30, 5));
+        e.SetLineAmount(0, m("20"));
+        QVERIFY(e.Post());
+        const int batchNo = f.book.scalar(QStringLiteral("select max(BatchNo) from tFinaBatch")).toInt();
+
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenEdit(batchNo));
+        QCOMPARE(form.titleLabel()->text(), QStringLiteral("支 出 管 理"));
+        QCOMPARE(form.accountBox()->finaId(), f.bank);
+        QVERIFY(!form.accountBox()->isEnabled());
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("20 元"));
+        QCOMPARE(footer(form), QStringLiteral("0.00"));
+        form.dateEdit()->setDate(QDate(2026, 5, 2));
+        QVERIFY(typeAmount(form, 0, QStringLiteral("25")));
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("25 元"));
+        QCOMPARE(footer(form), QStringLiteral("5.00"));
+        QVERIFY(form.Post());
+        QCOMPARE(f.book.scalar(QStringLiteral("select BusiDate from tFinaBatch where BatchNo=?"), {batchNo}).toString(),
+                 QStringLiteral("2026-05-02 18:30:05"));
+        QCOMPARE(f.balance(f.bank), m("975"));
+    }
+
+    void noAccount()
+    {
+        Fixture f(false);
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(!form.OpenNew(1));
+        QVERIFY(form.isHidden());
+        QCOMPARE(f.prompter.shown.size(), 1);
+        QCOMPARE(f.prompter.shown[0].icon, Prompter::Icon::Warning);
+        QCOMPARE(f.prompter.lastText(), QStringLiteral("请在[我的账户]-->[账户管理]处，先登记账户!"));
+    }
+};
+
+QTEST_MAIN(TestFinaBatchForm)
+#include "tst_finabatchform.moc"
