@@ -101,20 +101,28 @@ TSpeciBusiForm::TSpeciBusiForm(TDM &dm, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, [this] { ActionList::Guarded([this] { Post(); }); });
     connect(m_cancel, &QPushButton::clicked, this, &TSpeciBusiForm::Cancel);
 
+    // Laid out as the income and expense dialog: two label and field pairs a row.
+    auto *amountRow = new QHBoxLayout;
+    amountRow->setSpacing(4);
+    amountRow->addWidget(m_amount, 1);
+    amountRow->addWidget(new QLabel(QStringLiteral("元"), this));
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(8);
     fields->setVerticalSpacing(8);
     fields->addWidget(new QLabel(QStringLiteral("发生日期:"), this), 0, 0);
     fields->addWidget(m_date, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("金额"), this), 0, 2);
+    fields->addLayout(amountRow, 0, 3);
     fields->addWidget(m_firstLabel, 1, 0);
     fields->addWidget(m_first, 1, 1);
-    fields->addWidget(m_secondLabel, 2, 0);
-    fields->addWidget(m_second, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("金额"), this), 3, 0);
-    fields->addWidget(m_amount, 3, 1);
-    fields->addWidget(new QLabel(QStringLiteral("元"), this), 3, 2);
+    fields->addWidget(m_secondLabel, 1, 2);
+    fields->addWidget(m_second, 1, 3);
     fields->setColumnStretch(1, 1);
-    fields->setColumnMinimumWidth(2, fontMetrics().horizontalAdvance(QStringLiteral("元")) + 4);
+    fields->setColumnStretch(3, 1);
+    setTabOrder(m_date, m_first);
+    setTabOrder(m_first, m_second);
+    setTabOrder(m_second, m_amount);
+    setTabOrder(m_amount, m_memo);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

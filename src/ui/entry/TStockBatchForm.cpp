@@ -32,8 +32,9 @@ const QString kAmount = QStringLiteral("Amt");
 const QString kFare = QStringLiteral("Fare");
 
 // A purchase types short codes beside their names; a sale shows code and name in one cell.
-constexpr int kNarrowCode = 72;
-constexpr int kWideCode = 170;
+constexpr int kNarrowCode = 64;
+constexpr int kNameWidth = 68;
+constexpr int kWideCode = kNarrowCode + kNameWidth;
 
 const QString kStyle = QStringLiteral(
     "QWidget#TStockBatchForm { background: #ffffff; border-left: 1px solid #dfe3e8; }"
@@ -144,16 +145,16 @@ TStockBatchForm::TStockBatchForm(TDM &dm, QWidget *parent)
     });
 
     m_lines->setObjectName(QStringLiteral("StockBatchLines"));
-    m_lines->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::RowNumber, 44)
+    m_lines->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::RowNumber, 36)
                              .readOnlyColumn(),
                          GridColumn(QStringLiteral("股票代码"), kCode, GridFormat::Text, kNarrowCode),
-                         GridColumn(QStringLiteral("股票名称"), kName, GridFormat::Text, 90).readOnlyColumn(),
-                         GridColumn(QStringLiteral("数量"), kQuantity, GridFormat::Decimal, 70)
+                         GridColumn(QStringLiteral("股票名称"), kName, GridFormat::Text, kNameWidth).readOnlyColumn(),
+                         GridColumn(QStringLiteral("数量"), kQuantity, GridFormat::Decimal, 56)
                              .withDecimals(0)
                              .withEditDecimals(0),
-                         GridColumn(QStringLiteral("价格"), kPrice, GridFormat::Money, 76),
-                         GridColumn(QStringLiteral("金额"), kAmount, GridFormat::Money, 96).readOnlyColumn().withFooterValue(),
-                         GridColumn(QStringLiteral("费用"), kFare, GridFormat::Money, 70).withFooterValue()});
+                         GridColumn(QStringLiteral("价格"), kPrice, GridFormat::Money, 62),
+                         GridColumn(QStringLiteral("金额"), kAmount, GridFormat::Money, 80).readOnlyColumn().withFooterValue(),
+                         GridColumn(QStringLiteral("费用"), kFare, GridFormat::Money, 50).withFooterValue()});
     m_lines->setModel(m_model);
     m_lines->setEditable(true);
 

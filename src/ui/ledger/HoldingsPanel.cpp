@@ -7,6 +7,7 @@
 #include "ui/widgets/DataGrid.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QToolButton>
@@ -73,14 +74,18 @@ HoldingsPanel::HoldingsPanel(TDM &dm, ActionList &actions, QWidget *parent)
         });
 
     m_grid->setObjectName(QStringLiteral("HoldingsGrid"));
-    m_grid->setColumns({GridColumn(QStringLiteral("代码"), kCode, GridFormat::Text, 90),
-                        GridColumn(QStringLiteral("名称"), QStringLiteral("StockName"), GridFormat::Text, 140),
-                        GridColumn(QStringLiteral("数量"), QStringLiteral("CurNum"), GridFormat::Decimal, 100)
+    m_grid->setColumns({GridColumn(QStringLiteral("代码"), kCode, GridFormat::Text, 110),
+                        GridColumn(QStringLiteral("名称"), QStringLiteral("StockName"), GridFormat::Text, 160),
+                        GridColumn(QStringLiteral("数量"), QStringLiteral("CurNum"), GridFormat::Decimal, 140)
                             .withDecimals(0)
                             .withEditDecimals(0),
-                        GridColumn(QStringLiteral("成本价"), QStringLiteral("Cost"), GridFormat::Money, 100)});
+                        GridColumn(QStringLiteral("成本价"), QStringLiteral("Cost"), GridFormat::Money, 140)});
     m_grid->setModel(m_model);
     m_grid->setEditable(true);
+    // The name takes the room left, so the numbers stay beside it.
+    QHeaderView *header = m_grid->view()->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(m_grid->columnIndex(QStringLiteral("StockName")), QHeaderView::Stretch);
 
     auto *heading = new QLabel(QStringLiteral("持有股票"), this);
     heading->setObjectName(QStringLiteral("HoldingsLabel"));
