@@ -26,6 +26,7 @@ LedgerDetailPane::LedgerDetailPane(QWidget *parent)
     : QWidget(parent),
       m_detailModel(new FieldTableModel([this] { return int(m_detailLines.size()); }, this)),
       m_stockModel(new FieldTableModel([this] { return int(m_stockLines.size()); }, this)),
+      m_caption(new QLabel(this)),
       m_grids(new QStackedWidget(this)),
       m_detailGrid(new DataGrid(this)),
       m_stockGrid(new DataGrid(this)),
@@ -69,6 +70,13 @@ LedgerDetailPane::LedgerDetailPane(QWidget *parent)
                              GridColumn(QStringLiteral("费用"), QStringLiteral("Fare"), GridFormat::Money, 60)});
     m_stockGrid->setModel(m_stockModel);
 
+    m_caption->setObjectName(QStringLiteral("LedgerDetailCaption"));
+    QFont captionFont = m_caption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.15);
+    m_caption->setFont(captionFont);
+    m_caption->setStyleSheet(QStringLiteral("color: #1f2d3d;"));
+
     m_grids->addWidget(m_detailGrid);
     m_grids->addWidget(m_stockGrid);
 
@@ -82,8 +90,9 @@ LedgerDetailPane::LedgerDetailPane(QWidget *parent)
     m_memo->setMaximumHeight(fontMetrics().lineSpacing() * 5 + 12);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setContentsMargins(4, 8, 10, 8);
     layout->setSpacing(6);
+    layout->addWidget(m_caption);
     layout->addWidget(m_grids, 1);
     layout->addWidget(m_total);
     layout->addWidget(memoCaption);
@@ -125,6 +134,11 @@ void LedgerDetailPane::showStockGrid(bool stock)
 bool LedgerDetailPane::isStockGridShown() const
 {
     return m_grids->currentWidget() == m_stockGrid;
+}
+
+void LedgerDetailPane::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
 }
 
 void LedgerDetailPane::setTotalText(const QString &text)

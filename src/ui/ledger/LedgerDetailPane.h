@@ -28,10 +28,13 @@ public:
     void showStockGrid(bool stock);
     bool isStockGridShown() const;
     void setTotalText(const QString &text);
+    // The heading over the lines: the current batch's name.
+    void setCaption(const QString &caption);
 
     DataGrid *detailGrid() const { return m_detailGrid; }
     DataGrid *stockGrid() const { return m_stockGrid; }
     QLabel *totalLabel() const { return m_total; }
+    QLabel *captionLabel() const { return m_caption; }
     QPlainTextEdit *memo() const { return m_memo; }
 
 private:
@@ -39,6 +42,7 @@ private:
     QList<StockLine> m_stockLines;
     FieldTableModel *m_detailModel;
     FieldTableModel *m_stockModel;
+    QLabel *m_caption;
     QStackedWidget *m_grids;
     DataGrid *m_detailGrid;
     DataGrid *m_stockGrid;

@@ -89,12 +89,12 @@ LedgerPage::LedgerPage(TDM &dm, QWidget *parent)
 
     m_grid->setObjectName(QStringLiteral("LedgerGrid"));
     QList<GridColumn> columns = {
-        GridColumn(QStringLiteral("发生日期"), QStringLiteral("BusiDate"), GridFormat::Date, 96),
-        GridColumn(QStringLiteral("收支项目"), QStringLiteral("BatchName"), GridFormat::Text, 130),
-        GridColumn(QStringLiteral("类型"), QStringLiteral("TypeText"), GridFormat::Text, 48).aligned(Qt::AlignHCenter),
-        GridColumn(QStringLiteral("收支"), QStringLiteral("OccurBal"), GridFormat::Money, 96).summed(),
-        GridColumn(QStringLiteral("账户"), QStringLiteral("FinaName"), GridFormat::Text, 100),
-        GridColumn(QStringLiteral("余额"), QStringLiteral("CurBal"), GridFormat::Money, 100),
+        GridColumn(QStringLiteral("发生日期"), QStringLiteral("BusiDate"), GridFormat::Date, 92),
+        GridColumn(QStringLiteral("收支项目"), QStringLiteral("BatchName"), GridFormat::Text, 118),
+        GridColumn(QStringLiteral("类型"), QStringLiteral("TypeText"), GridFormat::Text, 44).aligned(Qt::AlignHCenter),
+        GridColumn(QStringLiteral("收支"), QStringLiteral("OccurBal"), GridFormat::Money, 92).summed(),
+        GridColumn(QStringLiteral("账户"), QStringLiteral("FinaName"), GridFormat::Text, 84),
+        GridColumn(QStringLiteral("余额"), QStringLiteral("CurBal"), GridFormat::Money, 90),
     };
     for (const QString &name : kComputed)
         columns << GridColumn(name, name, GridFormat::Money).summed().hidden();
@@ -255,6 +255,7 @@ void LedgerPage::bindMemo(const LedgerRow *row)
 {
     QPlainTextEdit *memo = m_pane->memo();
     m_memoBatchId = row ? row->id : 0;
+    m_pane->setCaption(row ? row->batchName : QString());
     const QSignalBlocker block(memo);
     memo->setPlainText(row ? row->memo : QString());
     memo->document()->setModified(false);
