@@ -351,6 +351,14 @@ private slots:
         QVERIFY(!form.accountBox()->isEnabled());
         QCOMPARE(form.totalLabel()->text(), QStringLiteral("20 元"));
         QCOMPARE(footer(form), QStringLiteral("0.00"));
+        // A day that does not exist cannot be typed in.
+        form.dateEdit()->setDate(QDate(2026, 2, 10));
+        form.dateEdit()->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(form.dateEdit(), QStringLiteral("30"));
+        QTest::keyClick(form.dateEdit(), Qt::Key_Return);
+        QVERIFY(form.entry().busiDate.isValid());
+        QCOMPARE(form.entry().busiDate.date().month(), 2);
+        QVERIFY(form.entry().busiDate.date().day() <= 28);
         form.dateEdit()->setDate(QDate(2026, 5, 2));
         QVERIFY(typeAmount(form, 0, QStringLiteral("25")));
         QCOMPARE(form.totalLabel()->text(), QStringLiteral("25 元"));
