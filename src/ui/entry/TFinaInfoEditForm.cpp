@@ -65,7 +65,7 @@ TFinaInfoEditForm::TFinaInfoEditForm(TDM &dm, QWidget *host) : QFrame(host), m_d
     m_name->setObjectName(QStringLiteral("FinaName"));
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
-    m_name->setMinimumWidth(230);
+    m_name->setMinimumWidth(260);
 
     m_balance = new MoneyEdit(this);
     m_balance->setObjectName(QStringLiteral("CurBal"));
@@ -105,6 +105,7 @@ TFinaInfoEditForm::TFinaInfoEditForm(TDM &dm, QWidget *host) : QFrame(host), m_d
     connect(m_cancel, &QPushButton::clicked, this, &TFinaInfoEditForm::cancel);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 4, 16, 14);
+    buttons->setSpacing(8);
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -115,8 +116,8 @@ TFinaInfoEditForm::TFinaInfoEditForm(TDM &dm, QWidget *host) : QFrame(host), m_d
     layout->addWidget(title);
     layout->addLayout(form);
     layout->addLayout(buttons);
-
-    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
+    // Always as large as its contents ask, whatever font the page gives it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     hide();
     if (m_host)
         m_host->installEventFilter(this);
@@ -228,6 +229,8 @@ void TFinaInfoEditForm::place()
 {
     if (!m_host)
         return;
+    ensurePolished();
+    layout()->activate();
     // Near the top, centred: over the list it edits, with the list's first rows still readable.
     const QRect area = m_host->rect();
     const int x = qMax(0, (area.width() - width()) / 2);
