@@ -7,6 +7,8 @@
 #include "core/data/TDM.h"
 #include "core/ledger/EntryBatch.h"
 
+#include <algorithm>
+
 namespace lumeno {
 
 IncomeExpenseEntry::IncomeExpenseEntry(TDM &dm) : m_dm(dm) {}
@@ -140,7 +142,11 @@ QString IncomeExpenseEntry::totalLabel() const
 
 bool IncomeExpenseEntry::Post()
 {
-    if (m_lines.isEmpty()) {
+    // Lines without a category are dropped when the batch is written, so a batch whose
+    // lines all lack one has nothing to record.
+    const bool anyCategorised = std::any_of(m_lines.cbegin(), m_lines.cend(),
+                                            [](const EntryLine &l) { return l.categoryId != 0; });
+    if (!anyCategorised) {
         ShowWarning(noLineWarning());
         return false;
     }

@@ -163,6 +163,14 @@ private slots:
         QCOMPARE(prompter.lastText(), IncomeExpenseEntry::noLineWarning());
         QVERIFY(e.isOpen());
 
+        // lines that all lack a category are no data either: nothing is written, nothing dropped
+        e.SetLineAmount(e.AddLine(0), m("7"));
+        prompter.shown.clear();
+        QVERIFY(!e.Post());
+        QCOMPARE(prompter.lastText(), IncomeExpenseEntry::noLineWarning());
+        QCOMPARE(e.lines().size(), 1);
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=1")).toInt(), 0);
+
         // a line without a category is dropped, and its amount with it
         e.SetLineAmount(e.AddLine(0), m("500"));
         e.SetLineAmount(e.AddLine(f.lunch), m("8"));
