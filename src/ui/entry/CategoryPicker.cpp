@@ -220,7 +220,7 @@ bool PickCategory(QWidget *editor, int kind, QString &id, QString &name)
 {
     // Created for one pick and destroyed after it; its window goes with the editor's window.
     QPointer<CategoryPicker> picker = new CategoryPicker(kind, editor ? editor->window() : nullptr);
-    picker->preselect(id);
+    ActionList::Guarded([&] { picker->preselect(id); });
     picker->placeUnder(editor);
     const bool confirmed = picker->exec();
     if (!picker)

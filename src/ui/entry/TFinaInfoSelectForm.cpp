@@ -81,7 +81,9 @@ TFinaInfoSelectForm::TFinaInfoSelectForm(TfrmMain &window, TDM &dm)
     m_types->setObjectName(QStringLiteral("PickerTypes"));
     const int group = m_types->addGroup(QStringLiteral("账户类型"));
     for (int type = 0; type <= 4; ++type)
-        m_typeItems << m_types->addItem(group, itemCaption(type), QString(), [this, type] { chooseType(type); });
+        m_typeItems << m_types->addItem(group, itemCaption(type), QString(), [this, type] {
+            ActionList::Guarded([&] { chooseType(type); });
+        });
     m_add = new QPushButton(QStringLiteral(" 增 加 "), side);
     m_add->setObjectName(QStringLiteral("AddAccountItem"));
     m_add->setCursor(Qt::PointingHandCursor);

@@ -89,6 +89,7 @@ void AccountsPage::ShowAccountList(int type)
     m_model->setRows(rows);
     m_stockPlace->setVisible(type == 4);
     updateTotal();
+    emit listShown(type);
 }
 
 void AccountsPage::Reread()

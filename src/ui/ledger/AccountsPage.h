@@ -48,6 +48,8 @@ public:
 signals:
     // The accounts changed here (one was deleted).
     void accountsChanged();
+    // A list was opened; the holdings panel reads its stocks when this is 4.
+    void listShown(int type);
 
 private:
     void updateTotal();
