@@ -1,5 +1,7 @@
 #include "ui/entry/TStockBatchForm.h"
 
+#include "ui/entry/EntryFormLayout.h"
+
 #include "core/data/TDM.h"
 #include "core/entry/Holdings.h"
 #include "core/ledger/Accounts.h"
@@ -9,16 +11,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace lumeno::ui {
 
@@ -187,48 +185,7 @@ TStockBatchForm::TStockBatchForm(TDM &dm, QWidget *parent)
         }
     });
     connect(m_cancel, &QPushButton::clicked, this, &TStockBatchForm::Cancel);
-    // Alt+I and Alt+D come with the captions.
-    auto *addKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
-    addKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(addKey, &QShortcut::activated, m_add, &QPushButton::click);
-    auto *removeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
-    removeKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(removeKey, &QShortcut::activated, m_remove, &QPushButton::click);
-
-    auto *fields = new QGridLayout;
-    fields->setHorizontalSpacing(8);
-    fields->setVerticalSpacing(8);
-    fields->addWidget(new QLabel(QStringLiteral("发生日期:"), this), 0, 0);
-    fields->addWidget(m_date, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("结算账户:"), this), 0, 2);
-    fields->addWidget(m_account, 0, 3);
-    fields->addWidget(new QLabel(QStringLiteral("项目:"), this), 1, 0);
-    fields->addWidget(m_name, 1, 1, 1, 3);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-
-    auto *totalRow = new QHBoxLayout;
-    totalRow->addStretch(1);
-    totalRow->addWidget(new QLabel(QStringLiteral("合计金额:"), this));
-    totalRow->addWidget(m_total);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_remove);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 10, 14, 12);
-    layout->setSpacing(8);
-    layout->addWidget(m_title);
-    layout->addLayout(fields);
-    layout->addWidget(m_lines, 1);
-    layout->addLayout(totalRow);
-    layout->addWidget(new QLabel(QStringLiteral("备注:"), this));
-    layout->addWidget(m_memo);
-    layout->addLayout(buttons);
+    BuildEntryFormLayout(this, {m_title, m_date, m_account, m_name, m_lines, m_total, m_memo, m_add, m_remove, m_ok, m_cancel});
 
     updateTotals();
 }
