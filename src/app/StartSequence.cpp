@@ -34,6 +34,7 @@ void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &h
     Schema::Upgrade(db, options.programPath);
     // A book from before the password was hashed keeps it readable until this start.
     PasswordStore::ConvertPlainPassword(db);
+    Schema::EnsureColumns(db);
     Schema::EnsureIndexes(db);
 
     SysCfg cfg = dm.ReadSysCfg();

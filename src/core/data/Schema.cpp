@@ -104,7 +104,7 @@ void Schema::CreateTables(const QSqlDatabase &db)
         QStringLiteral("create table tmpStatBal(ID INTEGER PRIMARY KEY AUTOINCREMENT, BusiDate DATETIME, CurBal REAL)"),
         QStringLiteral("create table tStockDetail(ID INTEGER PRIMARY KEY AUTOINCREMENT, RecNo INTEGER, "
                        "BatchNo INTEGER, StockNo VARCHAR(6), StockName VARCHAR(10), OccurNum INTEGER, "
-                       "CurNum INTEGER, Price INTEGER DEFAULT 0, Amt INTEGER DEFAULT 0, Fare INTEGER DEFAULT 0)"),
+                       "CurNum INTEGER, Price INTEGER DEFAULT 0, Amt INTEGER DEFAULT 0, Fare INTEGER DEFAULT 0, CostBefore INTEGER)"),
         QStringLiteral("create table dStockInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, StockNo VARCHAR(6), "
                        "StockName VARCHAR(10), CurNum INTEGER DEFAULT 0, Cost INTEGER DEFAULT 0)"),
         QStringLiteral("create table dStock(ID INTEGER PRIMARY KEY AUTOINCREMENT, StockMarket VARCHAR(2), "
@@ -128,6 +128,16 @@ void Schema::CreateTables(const QSqlDatabase &db)
     for (const QString &s : statements)
         run(db, s);
     EnsureIndexes(db);
+}
+
+void Schema::EnsureColumns(const QSqlDatabase &db)
+{
+    // The holding's cost before a stock line: without it a sale that emptied a holding
+    // could not be taken back, since the emptied holding's cost reads 0.
+    const QVariant has = sql::scalar(db, QStringLiteral("select count(*) from pragma_table_info('tStockDetail') "
+                                                        "where name='CostBefore'"));
+    if (has.toInt() == 0)
+        run(db, QStringLiteral("alter table tStockDetail add CostBefore INTEGER"));
 }
 
 void Schema::EnsureIndexes(const QSqlDatabase &db)

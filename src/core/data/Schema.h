@@ -16,6 +16,8 @@ public:
 
     // Every table, index and the view of the current version.
     static void CreateTables(const QSqlDatabase &db);
+    // Columns the program added to the schema of its version; safe to run on any file.
+    static void EnsureColumns(const QSqlDatabase &db);
     // Indexes the ledger statements rely on; safe to run on any version.
     static void EnsureIndexes(const QSqlDatabase &db);
     // The rows of a new book: settings, account types, categories, stock directory.

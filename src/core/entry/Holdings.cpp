@@ -50,8 +50,8 @@ Holding Holdings::Find(const QSqlDatabase &db, const QString &stockNo)
     return q.next() ? fromQuery(q) : Holding{};
 }
 
-QString Holdings::ApplyLine(const QSqlDatabase &db, const QString &stockNo, const QString &stockName, qint64 quantity,
-                            Money amount, bool purchase)
+Holdings::Applied Holdings::ApplyLine(const QSqlDatabase &db, const QString &stockNo, const QString &stockName,
+                                      qint64 quantity, Money amount, bool purchase)
 {
     Holding h = Find(db, stockNo);
     if (h.id == 0) {
@@ -61,26 +61,30 @@ QString Holdings::ApplyLine(const QSqlDatabase &db, const QString &stockNo, cons
     }
     if (purchase)
         h.stockName = stockName;
+    const Money before = h.cost;
     const qint64 n = purchase ? h.quantity + quantity : h.quantity - quantity;
     h.cost = CostAfter(h.cost, h.quantity, n, amount, purchase);
     h.quantity = n;
     Save(db, h);
-    return h.stockName;
+    return {h.stockName, before};
 }
 
 void Holdings::TakeBackLines(const QSqlDatabase &db, int batchNo, bool purchase)
 {
     // Line by line, latest first, so that two lines of one stock in a batch both come out.
-    QSqlQuery lines = sql::exec(db, QStringLiteral("select StockNo, OccurNum, Amt from tStockDetail where BatchNo=? "
+    QSqlQuery lines = sql::exec(db, QStringLiteral("select StockNo, OccurNum, Amt, CostBefore from tStockDetail where BatchNo=? "
                                                    "order by RecNo desc, ID desc"), {batchNo});
     while (lines.next()) {
         const QVariant code = lines.value(0);
         const QVariant q = lines.value(1);
         const QVariant amt = lines.value(2);
+        const QVariant costBefore = lines.value(3);
         if (purchase) {
             sql::exec(db, QStringLiteral("update dStockInfo set CurNum=CurNum-? where StockNo=?"), {q, code});
             sql::exec(db, QStringLiteral("update dStockInfo set Cost=round((Cost*(CurNum+?)-?)*1.0/CurNum) "
                                          "where StockNo=? and CurNum<>0"), {q, amt, code});
+        } else if (!costBefore.isNull() && Find(db, code.toString()).quantity == 0) {
+            sql::exec(db, QStringLiteral("update dStockInfo set CurNum=CurNum+?, Cost=? where StockNo=?"), {q, costBefore, code});
         } else {
             sql::exec(db, QStringLiteral("update dStockInfo set CurNum=CurNum+? where StockNo=?"), {q, code});
             sql::exec(db, QStringLiteral("update dStockInfo set Cost=round((Cost*(CurNum-?)+?)*1.0/CurNum) "

@@ -29,11 +29,15 @@ public:
     static QList<Holding> Held(const QSqlDatabase &db);
     static Holding Find(const QSqlDatabase &db, const QString &stockNo);
 
+    struct Applied {
+        QString name;     // the holding's name, which a sale's line takes
+        Money costBefore; // the holding's cost just before the line, kept with the line
+    };
     // Applies one trade line to its holding, creating the holding on first use.
-    // Returns the holding's name (a sale's line takes it).
-    static QString ApplyLine(const QSqlDatabase &db, const QString &stockNo, const QString &stockName, qint64 quantity,
+    static Applied ApplyLine(const QSqlDatabase &db, const QString &stockNo, const QString &stockName, qint64 quantity,
                              Money amount, bool purchase);
     // Takes the stored lines of a batch back out of the holdings, the inverse of ApplyLine.
+    // A sale that emptied its holding gets the holding's cost back from its line.
     static void TakeBackLines(const QSqlDatabase &db, int batchNo, bool purchase);
 
     // Hand edits on the account page.

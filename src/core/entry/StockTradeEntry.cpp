@@ -183,17 +183,17 @@ bool StockTradeEntry::Post(int currentLine)
         sql::exec(db, QStringLiteral("delete from tStockDetail where ID=?"), {id});
     for (int i = 0; i < m_lines.size(); ++i) {
         TradeLine &l = m_lines[i];
-        const QString name = Holdings::ApplyLine(db, l.stockNo, l.stockName, l.quantity, l.amount(), isPurchase());
+        const Holdings::Applied applied = Holdings::ApplyLine(db, l.stockNo, l.stockName, l.quantity, l.amount(), isPurchase());
         if (!isPurchase())
-            l.stockName = name;
+            l.stockName = applied.name;
         const QVariantList fields{batchNo, i + 1, l.stockNo, l.stockName, l.quantity, l.price.toVariant(),
-                                  l.amount().toVariant(), l.fare.toVariant()};
+                                  l.amount().toVariant(), l.fare.toVariant(), applied.costBefore.toVariant()};
         if (l.id == 0)
-            sql::exec(db, QStringLiteral("insert into tStockDetail(BatchNo, RecNo, StockNo, StockName, OccurNum, Price, Amt, Fare) "
-                                         "values(?, ?, ?, ?, ?, ?, ?, ?)"), fields);
+            sql::exec(db, QStringLiteral("insert into tStockDetail(BatchNo, RecNo, StockNo, StockName, OccurNum, Price, Amt, Fare, "
+                                         "CostBefore) values(?, ?, ?, ?, ?, ?, ?, ?, ?)"), fields);
         else
             sql::exec(db, QStringLiteral("update tStockDetail set BatchNo=?, RecNo=?, StockNo=?, StockName=?, OccurNum=?, "
-                                         "Price=?, Amt=?, Fare=? where ID=?"), fields + QVariantList{l.id});
+                                         "Price=?, Amt=?, Fare=?, CostBefore=? where ID=?"), fields + QVariantList{l.id});
     }
 
     WriteEntryBatch(db, {isNewBatch ? 0 : m_batchId, batchNo, finaId, m_kind, batchName, memo}, m_oldAmount, oldDate,

@@ -139,6 +139,15 @@ private slots:
         QVERIFY(!Schema::Upgrade(book.db(), programPath));
     }
 
+    void missingColumnsAreAdded()
+    {
+        TempBook book;
+        book.exec(QStringLiteral("alter table tStockDetail drop column CostBefore"));
+        Schema::EnsureColumns(book.db());
+        QVERIFY(columnsOf(book, QStringLiteral("tStockDetail")).contains(QStringLiteral("CostBefore")));
+        Schema::EnsureColumns(book.db()); // a second time changes nothing
+    }
+
     void failedUpgradeLeavesTheFileAsItWas()
     {
         TempBook book;

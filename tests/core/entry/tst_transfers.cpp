@@ -248,6 +248,36 @@ private slots:
         QCOMPARE(f.balance(f.invest), m("20000") - m("8005") - m("2001"));
     }
 
+    void aSaleThatEmptiedItsHoldingComesBackWhole()
+    {
+        Fixture f;
+        f.trade(10, "600000", 1000, "10", "0");
+        f.trade(10, "600000", 1000, "12", "0");
+        const int sale = f.trade(9, "600000", 2000, "13", "5");
+        QCOMPARE(Holdings::Find(f.book.db(), QStringLiteral("600000")).cost, Money());
+
+        // edited to sell fewer shares: the rest keeps the cost they were bought at
+        StockTradeEntry e(f.book.dm());
+        QVERIFY(e.OpenEdit(sale));
+        e.SetLineQuantity(0, 1500);
+        QVERIFY(e.Post(0));
+        Holding h = Holdings::Find(f.book.db(), QStringLiteral("600000"));
+        QCOMPARE(h.quantity, 500);
+        QCOMPARE(h.cost, m("5")); // (11 × 2000 − 19500) / 500
+
+        QVERIFY(DeleteEntry::Run(f.book.db(), sale, 0, 9, true));
+        h = Holdings::Find(f.book.db(), QStringLiteral("600000"));
+        QCOMPARE(h.quantity, 2000);
+        QCOMPARE(h.cost, m("11"));
+
+        // and sold out once more, then deleted: back to 2000 at 11, not at the sale price
+        const int again = f.trade(9, "600000", 2000, "13", "0");
+        QVERIFY(DeleteEntry::Run(f.book.db(), again, 0, 9, true));
+        h = Holdings::Find(f.book.db(), QStringLiteral("600000"));
+        QCOMPARE(h.quantity, 2000);
+        QCOMPARE(h.cost, m("11"));
+    }
+
     void sellingMoreThanHeldNeverDividesByZero()
     {
         Fixture f;
