@@ -75,17 +75,16 @@ bool IncomeExpenseEntry::OpenEdit(int batchNo)
     Close();
     m_dm.RefreshAccounts();
     m_dm.RefreshCategoryLists();
-    QSqlQuery q = sql::exec(m_dm.db(), QStringLiteral("select ID, FinaItemType, OccurBal, BusiDate, FinaID, BatchName, MyMemo "
-                                                      "from tFinaBatch where BatchNo=?"), {batchNo});
-    if (!q.next())
+    const std::optional<StoredEntryBatch> stored = LoadEntryBatch(m_dm.db(), batchNo);
+    if (!stored)
         return false;
-    m_batchId = q.value(0).toInt();
-    m_kind = q.value(1).toInt() == 1 ? 1 : 2;
-    m_oldAmount = Money::fromVariant(q.value(2));
-    m_oldDate = busiDate = sql::parseDateTime(q.value(3));
-    finaId = q.value(4).toInt();
-    batchName = q.value(5).toString();
-    memo = q.value(6).toString();
+    m_batchId = stored->batch.id;
+    m_kind = stored->batch.kind == 1 ? 1 : 2;
+    m_oldAmount = stored->amount;
+    m_oldDate = busiDate = stored->date;
+    finaId = stored->batch.finaId;
+    batchName = stored->batch.name;
+    memo = stored->batch.memo;
     m_batchNo = batchNo;
     QSqlQuery lines = sql::exec(m_dm.db(), QStringLiteral("select a.ID, a.FinaItemID, a.MyMemo, a.OccurBal from tFinaDetail a "
                                                           "where BatchNo=? order by a.RecNo, a.ID"), {batchNo});

@@ -5,6 +5,20 @@
 
 namespace lumeno {
 
+std::optional<StoredEntryBatch> LoadEntryBatch(const QSqlDatabase &db, int batchNo)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("select ID, FinaItemType, OccurBal, BusiDate, FinaID, BatchName, MyMemo "
+                                               "from tFinaBatch where BatchNo=?"), {batchNo});
+    if (!q.next())
+        return std::nullopt;
+    StoredEntryBatch s;
+    s.batch = {q.value(0).toInt(), batchNo, q.value(4).toInt(), q.value(1).toInt(), q.value(5).toString(),
+               q.value(6).toString()};
+    s.amount = Money::fromVariant(q.value(2));
+    s.date = sql::parseDateTime(q.value(3));
+    return s;
+}
+
 int WriteEntryBatch(const QSqlDatabase &db, const EntryBatch &b, Money oldAmount, const QDateTime &oldDate,
                     Money newAmount, const QDateTime &newDate)
 {

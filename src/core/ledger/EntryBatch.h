@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace lumeno {
 
@@ -18,6 +19,16 @@ struct EntryBatch {
     QString name;
     QString memo;
 };
+
+// An entry's batch as stored, with its amount and business date.
+struct StoredEntryBatch {
+    EntryBatch batch;
+    Money amount;
+    QDateTime date;
+};
+
+// The batch of an income, expense or stock entry by its number; nullopt when there is none.
+std::optional<StoredEntryBatch> LoadEntryBatch(const QSqlDatabase &db, int batchNo);
 
 // Moves the account and the running balances from (oldAmount at oldDate) to (newAmount
 // at newDate) and writes the row. Returns the batch's ID.
