@@ -1,0 +1,40 @@
+#pragma once
+// Every income (or expense) category with the amount booked on it in a period and its
+// share of the period's total of that kind, sub-categories following their group.
+
+#include "core/data/Money.h"
+#include "core/reports/ReportPeriod.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace lumeno {
+
+struct CategoryShareRow {
+    int recNo = 0;
+    int id = 0;
+    int level = 0;
+    QString name;
+    int count = 0;               // lines of the category; 1 for a category without any
+    std::optional<Money> amount; // empty when the category has no line in the period
+    std::optional<double> ratio; // a percentage with two decimals; empty with the amount
+
+    // The name as listed: sub-categories indented by four blanks.
+    QString shownName() const;
+};
+
+class CategoryStatistics
+{
+public:
+    // Kind 1 lists income categories, 2 expense categories; categories of both kinds
+    // (type 3) are listed either way, deleted ones never. A category's amount takes all
+    // its lines in the period whatever their batch's kind, while the total takes only
+    // batches of `kind`, so the shares need not add up to 100.
+    static QList<CategoryShareRow> Run(const QSqlDatabase &db, int kind, const ReportPeriod &period);
+    // The lines of batches of `kind` in the period.
+    static Money Total(const QSqlDatabase &db, int kind, const ReportPeriod &period);
+};
+
+} // namespace lumeno

@@ -1,0 +1,166 @@
+#include "ui/widgets/ReportChart.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace lumeno::ui {
+
+namespace {
+
+// A category axis refuses a label it already has, while a series of days or months
+// repeats them ("15" a month apart); an invisible tail keeps each label its own.
+const QChar kInvisible(0x200B);
+
+QString uniqueLabel(const QString &label, int index)
+{
+    return label + QString(index + 1, kInvisible);
+}
+
+QString visibleLabel(QString label)
+{
+    return label.remove(kInvisible);
+}
+
+} // namespace
+
+ReportChart::ReportChart(QWidget *parent) : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setRubberBand(QChartView::NoRubberBand);
+    chart()->setAnimationOptions(QChart::NoAnimation);
+    chart()->legend()->hide();
+}
+
+double ReportChart::plotValue(Money m)
+{
+    return double(m.raw()) / double(Money::Scale);
+}
+
+void ReportChart::setTitle(const QString &title)
+{
+    chart()->setTitle(title);
+}
+
+QString ReportChart::title() const
+{
+    return chart()->title();
+}
+
+void ReportChart::removeAll()
+{
+    QChart *c = chart();
+    c->removeAllSeries();
+    for (QAbstractAxis *axis : c->axes()) {
+        c->removeAxis(axis);
+        delete axis;
+    }
+}
+
+void ReportChart::clear()
+{
+    removeAll();
+    chart()->legend()->hide();
+}
+
+void ReportChart::showLine(const QList<Point> &points, const LineLook &look)
+{
+    removeAll();
+    QChart *c = chart();
+    c->legend()->hide();
+
+    auto *series = new QLineSeries;
+    auto *xAxis = new QCategoryAxis;
+    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    double lo = 0, hi = 0;
+    for (int i = 0; i < points.size(); ++i) {
+        const double x = double(QDateTime(points[i].x, QTime(0, 0)).toMSecsSinceEpoch());
+        const double y = plotValue(points[i].y);
+        series->append(x, y);
+        xAxis->append(uniqueLabel(points[i].label, i), x);
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    if (!points.isEmpty())
+        xAxis->setRange(series->at(0).x(), series->at(series->count() - 1).x());
+    if (look.color.isValid())
+        series->setColor(look.color);
+    series->setPointsVisible(look.pointMarkers);
+    c->addSeries(series);
+
+    auto *yAxis = new QValueAxis;
+    yAxis->setLabelFormat(QStringLiteral("%.2f"));
+    yAxis->setRange(lo, hi > lo ? hi : lo + 1);
+    yAxis->applyNiceNumbers();
+    c->addAxis(xAxis, Qt::AlignBottom);
+    c->addAxis(yAxis, Qt::AlignLeft);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+}
+
+void ReportChart::showPie(const QList<Slice> &slices, SliceOrder order)
+{
+    removeAll();
+    QList<Slice> sorted = slices;
+    if (order == SliceOrder::Ascending)
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Slice &a, const Slice &b) { return a.value.abs() < b.value.abs(); });
+
+    QChart *c = chart();
+    auto *series = new QPieSeries;
+    for (const Slice &s : sorted) {
+        QPieSlice *slice = series->append(s.label, plotValue(s.value.abs()));
+        slice->setLabelVisible(true);
+    }
+    c->addSeries(series);
+    c->legend()->setAlignment(Qt::AlignRight);
+    c->legend()->show();
+    // The legend names each slice with its amount beside it; the slice itself keeps its name.
+    const QList<QLegendMarker *> markers = c->legend()->markers(series);
+    for (int i = 0; i < markers.size() && i < sorted.size(); ++i)
+        markers[i]->setLabel(sorted[i].label + QStringLiteral("  ") + sorted[i].value.toDisplayString());
+}
+
+QStringList ReportChart::axisLabels() const
+{
+    QStringList labels;
+    for (QAbstractAxis *axis : chart()->axes(Qt::Horizontal))
+        if (auto *cat = qobject_cast<QCategoryAxis *>(axis))
+            for (const QString &l : cat->categoriesLabels())
+                labels << visibleLabel(l);
+    return labels;
+}
+
+QStringList ReportChart::legendLabels() const
+{
+    QStringList labels;
+    for (QLegendMarker *marker : chart()->legend()->markers())
+        labels << marker->label();
+    return labels;
+}
+
+QList<double> ReportChart::values() const
+{
+    QList<double> v;
+    for (QAbstractSeries *s : chart()->series()) {
+        if (auto *line = qobject_cast<QLineSeries *>(s)) {
+            for (const QPointF &p : line->points())
+                v << p.y();
+        } else if (auto *pie = qobject_cast<QPieSeries *>(s)) {
+            for (QPieSlice *slice : pie->slices())
+                v << slice->value();
+        }
+    }
+    return v;
+}
+
+bool ReportChart::legendShown() const
+{
+    return chart()->legend()->isVisible();
+}
+
+} // namespace lumeno::ui
