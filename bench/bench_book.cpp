@@ -14,6 +14,11 @@
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/LedgerList.h"
 #include "core/ledger/RunningBalance.h"
+#include "core/reports/BalanceTrend.h"
+#include "core/reports/CategoryStatistics.h"
+#include "core/reports/DistributionAnalysis.h"
+#include "core/reports/IncomeExpenseComparison.h"
+#include "core/reports/KindStatistics.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -109,6 +115,96 @@ double timeMs(F &&f, int repeat = 1)
     for (int i = 0; i < repeat; ++i)
         f();
     return double(t.nsecsElapsed()) / 1e6 / repeat;
+}
+
+// The statistics of the 查询统计 page, each from its button to its rows. "Today" is the
+// last day of the history; its year holds 10,000 batches.
+void benchStatistics(const QSqlDatabase &db, const QDate &today)
+{
+    // A balance history as the day-close leaves it: a period for every day on which an
+    // account changed, some 73,000 in all.
+    {
+        DbTransaction t(db);
+        sql::exec(db, QStringLiteral("delete from tFinaBal"));
+        sql::exec(db, QStringLiteral(
+            "insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate, EndBal) "
+            "select FinaID, d, bal, coalesce(date(lead(d) over w, '-1 day')||' 00:00:00', '2050-12-31 00:00:00'), case when lead(d) over w is null then null else bal end "
+            "from (select FinaID, substr(BusiDate,1,10)||' 00:00:00' as d, max(CurBal) as bal from tFinaBatch group by FinaID, d) "
+            "window w as (partition by FinaID order by d)"));
+        t.commit();
+    }
+    out << "balance periods: " << sql::scalar(db, QStringLiteral("select count(*) from tFinaBal")).toInt() << Qt::endl;
+
+    QList<TrendPoint> points;
+    double ms = timeMs([&] { points = BalanceTrend::BuildDailyTrend(db, 1, today); }, 20);
+    report(QStringLiteral("daily balance trend (%1 points)").arg(points.size()).toUtf8().constData(), ms, "< 100 ms");
+    ms = timeMs([&] { points = BalanceTrend::BuildMonthlyTrend(db, 1, today); }, 20);
+    report(QStringLiteral("monthly balance trend (%1 points)").arg(points.size()).toUtf8().constData(), ms, "< 100 ms");
+
+    QList<KindTotalsRow> totals;
+    ms = timeMs([&] { totals = KindStatistics::MonthStatistics(db, today.year(), today.month(), std::nullopt); }, 20);
+    report(QStringLiteral("monthly statistics, all accounts (%1 rows)").arg(totals.size()).toUtf8().constData(), ms, "< 100 ms");
+    ms = timeMs([&] { totals = KindStatistics::MonthStatistics(db, today.year(), today.month(), 1); }, 20);
+    report(QStringLiteral("monthly statistics, one account (%1 rows)").arg(totals.size()).toUtf8().constData(), ms, "< 100 ms");
+    const int batchesInYear = sql::scalar(db, QStringLiteral("select count(*) from tFinaBatch where BusiDate>=? and BusiDate<?"),
+                                          {sql::dateText(QDate(today.year(), 1, 1)), sql::dateText(QDate(today.year() + 1, 1, 1))}).toInt();
+    out << "batches in " << today.year() << ": " << batchesInYear << Qt::endl;
+    // The same rows as a union of one grouped query per column, each kept off the kind
+    // index as the single pass is.
+    QString member = QStringLiteral(
+        "select cast(substr(BusiDate,6,2) as integer) as g, %1 from tFinaBatch where %2 and BusiDate>=:a and BusiDate<:b "
+        "group by g");
+    const QStringList conditions = {
+        QStringLiteral("+FinaItemType=0"), QStringLiteral("+FinaItemType=1"), QStringLiteral("+FinaItemType=2"),
+        QStringLiteral("+FinaItemType=3 and BatchName='存款业务'"), QStringLiteral("+FinaItemType=4 and BatchName='取款业务'"),
+        QStringLiteral("+FinaItemType=5 and BatchName='借出业务'"), QStringLiteral("+FinaItemType=6 and BatchName='借入业务'"),
+        QStringLiteral("+FinaItemType=7"), QStringLiteral("+FinaItemType=8")};
+    QStringList members;
+    for (int k = 0; k < 9; ++k) {
+        QStringList cols;
+        for (int c = 0; c < 9; ++c)
+            cols << (c == k ? QStringLiteral("sum(OccurBal) as Bal%1").arg(c) : QStringLiteral("0 as Bal%1").arg(c));
+        members << member.arg(cols.join(QStringLiteral(", ")), conditions[k]);
+    }
+    QStringList sums;
+    for (int c = 0; c < 9; ++c)
+        sums << QStringLiteral("sum(Bal%1)").arg(c);
+    const QString unionStatement = QStringLiteral("select g, %1 from (%2) group by g order by g")
+                                       .arg(sums.join(QStringLiteral(", ")), members.join(QStringLiteral(" union all ")));
+    int unionRows = 0;
+    const double unionMs = timeMs([&] {
+        QSqlQuery q(db);
+        q.prepare(unionStatement);
+        q.bindValue(QStringLiteral(":a"), sql::dateText(QDate(today.year(), 1, 1)));
+        q.bindValue(QStringLiteral(":b"), sql::dateText(QDate(today.year() + 1, 1, 1)));
+        if (!q.exec())
+            out << "union failed: " << q.lastError().text() << Qt::endl;
+        for (unionRows = 0; q.next(); ++unionRows) {
+        }
+    }, 20);
+    ms = timeMs([&] { totals = KindStatistics::YearStatistics(db, today.year(), std::nullopt); }, 20);
+    report(QStringLiteral("yearly statistics, all accounts (%1 rows)").arg(totals.size()).toUtf8().constData(), ms, "< 50 ms", unionMs);
+    out << "  the union of nine grouped queries: " << QString::number(unionMs, 'f', 3) << " ms, " << unionRows << " rows" << Qt::endl;
+    ms = timeMs([&] { totals = KindStatistics::YearStatistics(db, today.year(), 1); }, 20);
+    report("yearly statistics, one account", ms, "< 100 ms");
+
+    const ReportPeriod month = ReportPeriod::monthOf(today);
+    const ReportPeriod year{QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
+    QList<CategoryShareRow> shares;
+    ms = timeMs([&] { shares = CategoryStatistics::Run(db, 2, month); }, 20);
+    report(QStringLiteral("category statistics, a month (%1 rows)").arg(shares.size()).toUtf8().constData(), ms, "< 100 ms");
+    ms = timeMs([&] { shares = CategoryStatistics::Run(db, 2, year); }, 20);
+    report("category statistics, a year", ms, "< 100 ms");
+    QList<ComparisonRow> compared;
+    ms = timeMs([&] { compared = IncomeExpenseComparison::Run(db, month); }, 20);
+    report(QStringLiteral("income and expense compared, a month (%1 rows)").arg(compared.size()).toUtf8().constData(), ms, "< 100 ms");
+    ms = timeMs([&] { compared = IncomeExpenseComparison::Run(db, year); }, 20);
+    report("income and expense compared, a year", ms, "< 100 ms");
+    QList<DistributionRow> lines;
+    ms = timeMs([&] { lines = DistributionAnalysis::Run(db, DistributionAnalysis::Side::Expense, DistributionAnalysis::Mode::Table, month); }, 20);
+    report(QStringLiteral("expense distribution, a month's lines (%1)").arg(lines.size()).toUtf8().constData(), ms, "< 100 ms");
+    ms = timeMs([&] { lines = DistributionAnalysis::Run(db, DistributionAnalysis::Side::Expense, DistributionAnalysis::Mode::Chart, year); }, 20);
+    report(QStringLiteral("expense distribution, a year's pie (%1 slices)").arg(lines.size()).toUtf8().constData(), ms, "< 100 ms");
 }
 
 } // namespace
@@ -225,6 +321,8 @@ int main(int argc, char *argv[])
         }, 20);
         report("income of five lines in the middle (mean of 20)", ms, "< 30 ms");
     }
+
+    benchStatistics(db, midDay);
 
     sql::exec(db, QStringLiteral("update dFinaInfo set IsUpdate=1"));
     const double closeMs = timeMs([&] { CloseBalanceDay(db, QDate::currentDate().addDays(-1)); });

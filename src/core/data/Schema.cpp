@@ -153,6 +153,7 @@ void Schema::EnsureIndexes(const QSqlDatabase &db)
         QStringLiteral("create index if not exists ixStockDetailBatch on tStockDetail(BatchNo)"),
         QStringLiteral("create index if not exists ixFinaInfoId on dFinaInfo(FinaID)"),
         QStringLiteral("create index if not exists ixFinaBalAccount on tFinaBal(FinaID, EndBal)"),
+        QStringLiteral("create index if not exists ixFinaBalBegin on tFinaBal(FinaID, BeginDate)"),
     };
     for (const QString &s : statements)
         run(db, s);

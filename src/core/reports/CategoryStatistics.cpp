@@ -15,9 +15,10 @@ Money CategoryStatistics::Total(const QSqlDatabase &db, int kind, const ReportPe
 {
     QVariantList binds = period.binds();
     binds.append(kind);
+    // found by date: "+" keeps the planner off the kind index
     return Money::fromVariant(sql::scalar(db, QStringLiteral("select sum(b.OccurBal) from tFinaBatch a "
                                                              "inner join tFinaDetail b on a.BatchNo=b.BatchNo "
-                                                             "where a.BusiDate>=? and a.BusiDate<? and a.FinaItemType=?"),
+                                                             "where a.BusiDate>=? and a.BusiDate<? and +a.FinaItemType=?"),
                                           binds));
 }
 

@@ -6,10 +6,12 @@ namespace lumeno {
 
 namespace {
 
+// The period's rows are found by date; "+" keeps the planner off the kind index, which
+// would walk every batch of those kinds in the book.
 const QString kJoin = QStringLiteral(
     "from tFinaBatch a inner join tFinaDetail b on a.BatchNo=b.BatchNo "
     "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID "
-    "where a.BusiDate>=? and a.BusiDate<? and a.FinaItemType in (%1) ");
+    "where a.BusiDate>=? and a.BusiDate<? and +a.FinaItemType in (%1) ");
 
 } // namespace
 

@@ -11,7 +11,8 @@ namespace {
 // One pass over the period with a conditional sum per column gives the same rows as a
 // union of one grouped query per column, and reads the ledger once instead of nine times.
 // Deposits, withdrawals, loans and borrowings count only on their side that carries
-// the business's own name; a repaid loan is renamed and so leaves its column.
+// the business's own name; a repaid loan is renamed and so leaves its column. The kind
+// filter is kept off the kind index ("+"): the period's few rows are found by date.
 const QString kStatement = QStringLiteral(
     "select %1 as g, "
     "sum(case when FinaItemType=0 then OccurBal else 0 end), "
@@ -24,7 +25,7 @@ const QString kStatement = QStringLiteral(
     "sum(case when FinaItemType=7 then OccurBal else 0 end), "
     "sum(case when FinaItemType=8 then OccurBal else 0 end) "
     "from tFinaBatch where BusiDate>=? and BusiDate<? %2"
-    "and (FinaItemType in (0,1,2,7,8) or (FinaItemType=3 and BatchName='存款业务') or (FinaItemType=4 and BatchName='取款业务') "
+    "and (+FinaItemType in (0,1,2,7,8) or (FinaItemType=3 and BatchName='存款业务') or (FinaItemType=4 and BatchName='取款业务') "
     "or (FinaItemType=5 and BatchName='借出业务') or (FinaItemType=6 and BatchName='借入业务')) "
     "group by g order by g");
 
