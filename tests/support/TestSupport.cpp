@@ -1,11 +1,25 @@
 #include "TestSupport.h"
 
+#include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 
 #include <QTest>
 
 namespace lumeno::test {
+
+namespace {
+
+// Books made by tests hash their password at the library's least cost; the program
+// itself keeps the interactive cost.
+void useCheapPasswordHashes()
+{
+    PasswordStore::setCost(PasswordStore::Cost::Minimum);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(useCheapPasswordHashes)
 
 TempBook::TempBook(bool connect) : m_dm(std::make_unique<TDM>(QStringLiteral("test-book")))
 {

@@ -43,9 +43,12 @@ private:
     std::array<unsigned char, crypto_secretbox_KEYBYTES> m_bytes;
 };
 
+PasswordStore::Cost g_cost = PasswordStore::Cost::Interactive;
+
 struct Limits {
-    unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    unsigned long long ops = g_cost == PasswordStore::Cost::Minimum ? crypto_pwhash_OPSLIMIT_MIN
+                                                                    : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    size_t mem = g_cost == PasswordStore::Cost::Minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
 };
 
 QByteArray randomBytes(size_t n)
@@ -254,6 +257,11 @@ StoredSettings readSettings(const QSqlDatabase &db)
 
 } // namespace
 
+void PasswordStore::setCost(Cost cost)
+{
+    g_cost = cost;
+}
+
 QString PasswordStore::HashPassword(const QString &password)
 {
     if (password.isEmpty())
@@ -261,8 +269,8 @@ QString PasswordStore::HashPassword(const QString &password)
     ensureSodium();
     QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const int rc = crypto_pwhash_str(out, utf8.constData(), size_t(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                     crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const Limits limits;
+    const int rc = crypto_pwhash_str(out, utf8.constData(), size_t(utf8.size()), limits.ops, limits.mem);
     sodium_memzero(utf8.data(), size_t(utf8.size()));
     if (rc != 0)
         throw std::bad_alloc();

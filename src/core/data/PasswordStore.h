@@ -15,6 +15,12 @@ public:
     // The password a new book starts with; the login panel offers it pre-filled.
     static QString initialPassword() { return QStringLiteral("417395"); }
 
+    // How hard the slow hashes and key derivations work on new records. The program keeps
+    // Interactive; the tests choose Minimum so that each book they make is not seconds of
+    // hashing. Stored hashes and records carry their own cost, so both kinds verify.
+    enum class Cost { Interactive, Minimum };
+    static void setCost(Cost cost);
+
     // The stored form of a password: an empty password stays empty (no login is asked),
     // any other becomes an Argon2id hash with its own salt. Throws std::bad_alloc when the
     // hash cannot get its memory.
