@@ -2,6 +2,8 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetrics>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -26,6 +28,11 @@ QString visibleLabel(QString label)
 {
     return label.remove(kInvisible);
 }
+
+// Slices side by side need colours told apart at a glance, not shades of one.
+const QColor kSliceColors[] = {QColor(0x4e79a7), QColor(0xf28e2b), QColor(0xe15759), QColor(0x76b7b2),
+                               QColor(0x59a14f), QColor(0xedc948), QColor(0xb07aa1), QColor(0xff9da7),
+                               QColor(0x9c755f), QColor(0xbab0ac)};
 
 } // namespace
 
@@ -112,17 +119,27 @@ void ReportChart::showPie(const QList<Slice> &slices, SliceOrder order)
 
     QChart *c = chart();
     auto *series = new QPieSeries;
-    for (const Slice &s : sorted) {
-        QPieSlice *slice = series->append(s.label, plotValue(s.value.abs()));
+    for (int i = 0; i < sorted.size(); ++i) {
+        QPieSlice *slice = series->append(sorted[i].label, plotValue(sorted[i].value.abs()));
         slice->setLabelVisible(true);
+        slice->setColor(kSliceColors[i % std::size(kSliceColors)]);
+        slice->setBorderColor(Qt::white);
     }
     c->addSeries(series);
-    c->legend()->setAlignment(Qt::AlignRight);
-    c->legend()->show();
+    QLegend *legend = c->legend();
+    legend->setAlignment(Qt::AlignRight);
+    legend->show();
     // The legend names each slice with its amount beside it; the slice itself keeps its name.
-    const QList<QLegendMarker *> markers = c->legend()->markers(series);
-    for (int i = 0; i < markers.size() && i < sorted.size(); ++i)
-        markers[i]->setLabel(sorted[i].label + QStringLiteral("  ") + sorted[i].value.toDisplayString());
+    // The legend is made wide enough for its longest entry, which it would otherwise cut.
+    const QList<QLegendMarker *> markers = legend->markers(series);
+    const QFontMetrics metrics(legend->font());
+    int widest = 0;
+    for (int i = 0; i < markers.size() && i < sorted.size(); ++i) {
+        const QString text = sorted[i].label + QStringLiteral("  ") + sorted[i].value.toDisplayString();
+        markers[i]->setLabel(text);
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    legend->setMinimumWidth(widest + 48);
 }
 
 QStringList ReportChart::axisLabels() const
