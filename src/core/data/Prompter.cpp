@@ -1,6 +1,10 @@
 #include "core/data/Prompter.h"
 
+#include "core/data/DbError.h"
+
+#include <QCoreApplication>
 #include <QTextStream>
+#include <exception>
 
 namespace lumeno {
 
@@ -58,6 +62,23 @@ void ShowWarning(const QString &text)
 bool AskYesNo(const QString &text)
 {
     return Prompter::current().question(QStringLiteral("询问"), text);
+}
+
+bool RunGuarded(const std::function<void()> &operation)
+{
+    QString failure;
+    try {
+        operation();
+        return true;
+    } catch (const DbError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("操作未能完成。");
+    }
+    Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(), failure);
+    return false;
 }
 
 } // namespace lumeno

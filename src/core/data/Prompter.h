@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace lumeno {
@@ -35,5 +36,10 @@ public:
 void ShowInfo(const QString &text);
 void ShowWarning(const QString &text);
 bool AskYesNo(const QString &text);
+
+// Runs one user operation. Whatever it throws (a statement the book refused, or any
+// other failure) is shown in a box and the program goes on; nothing reaches the event
+// loop, which would end the program. Returns whether the operation finished.
+bool RunGuarded(const std::function<void()> &operation);
 
 } // namespace lumeno

@@ -1,10 +1,8 @@
 #include "ui/shell/ActionList.h"
 
-#include "core/data/DbError.h"
 #include "core/data/Prompter.h"
 
 #include <QAction>
-#include <QCoreApplication>
 
 namespace lumeno::ui {
 
@@ -104,11 +102,7 @@ void ActionList::updateEnabled(QAction *a) const
 
 void ActionList::Guarded(const std::function<void()> &operation)
 {
-    try {
-        operation();
-    } catch (const DbError &e) {
-        Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(), e.message());
-    }
+    RunGuarded(operation);
 }
 
 void ActionList::run(const QString &name)

@@ -46,8 +46,8 @@ public:
     // window is idle.
     void UpdateEnabled();
 
-    // Runs a user operation, showing a statement the engine rejected instead of letting
-    // it escape into the event loop.
+    // Runs a user operation, showing whatever failure it throws instead of letting it
+    // escape into the event loop.
     static void Guarded(const std::function<void()> &operation);
 
 private:

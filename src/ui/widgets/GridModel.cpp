@@ -1,5 +1,7 @@
 #include "ui/widgets/GridModel.h"
 
+#include "core/data/Prompter.h"
+
 #include <QBrush>
 #include <QDate>
 #include <QDateTime>
@@ -558,7 +560,11 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         if (ok)
             stored = n;
     }
-    return m_source->setData(si, stored, Qt::EditRole);
+    // A source that saves itself writes to the book here, called from the view's editor
+    // handling; a write the book refuses is reported and the cell keeps its old value.
+    bool taken = false;
+    RunGuarded([&] { taken = m_source->setData(si, stored, Qt::EditRole); });
+    return taken;
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

@@ -37,6 +37,38 @@ private slots:
         QCOMPARE(book.dm().ReadSysCfg().softTitle, QStringLiteral("O'Brien's book"));
     }
 
+    // A user operation that fails, whatever it throws, is shown and the caller goes on.
+    void runGuardedReportsEveryFailure_data()
+    {
+        QTest::addColumn<int>("thrown"); // 0 nothing, 1 a refused statement, 2 a standard error, 3 anything else
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("finishes") << 0 << "";
+        QTest::newRow("refused statement") << 1 << "no such table: noSuchTable";
+        QTest::newRow("standard error") << 2 << "std::bad_alloc";
+        QTest::newRow("anything else") << 3 << "操作未能完成。";
+    }
+    void runGuardedReportsEveryFailure()
+    {
+        QFETCH(int, thrown);
+        QFETCH(QString, shown);
+        TempBook book;
+        test::RecordingPrompter prompter;
+        const bool finished = RunGuarded([&] {
+            if (thrown == 1)
+                book.exec(QStringLiteral("update noSuchTable set x=1"));
+            else if (thrown == 2)
+                throw std::bad_alloc();
+            else if (thrown == 3)
+                throw 42;
+        });
+        QCOMPARE(finished, thrown == 0);
+        QCOMPARE(prompter.shown.size(), thrown == 0 ? 0 : 1);
+        if (thrown != 0) {
+            QCOMPARE(prompter.shown.first().icon, Prompter::Icon::Critical);
+            QVERIFY2(prompter.lastText().contains(shown), qPrintable(prompter.lastText()));
+        }
+    }
+
     void rememberText()
     {
         PresetLists p;

@@ -210,6 +210,33 @@ private slots:
         QCOMPARE(f.panel()->rowCount(), 0);
         QCOMPARE(f.rows(QStringLiteral("dStockInfo")), 1);
     }
+
+    // A cell edited in a book that refuses the write: the failure is shown, the cell keeps
+    // what the book holds, and the panel goes on working.
+    void aRefusedWriteIsReportedAndThePanelGoesOn()
+    {
+        Book f;
+        f.openAll();
+        f.trade(StockTradeEntry::Purchase, "600000", 1000, "10");
+        f.run(QStringLiteral("FinaTypeStockAction"));
+        const int id = f.panel()->holdings().first().id;
+        f.book.exec(QStringLiteral("create trigger RefuseWrites before update on dStockInfo "
+                                   "begin select raise(abort, '数据文件只读'); end"));
+
+        const qsizetype before = f.prompter.shown.size();
+        f.type(0, QStringLiteral("StockName"), QStringLiteral("改名"));
+        QCOMPARE(f.prompter.shown.size(), before + 1);
+        QCOMPARE(f.prompter.shown.last().icon, Prompter::Icon::Critical);
+        QVERIFY2(f.prompter.lastText().contains(QStringLiteral("数据文件只读")), qPrintable(f.prompter.lastText()));
+        f.grid()->view()->setCurrentIndex(QModelIndex());
+        QCOMPARE(f.shownRows(), QStringList{QStringLiteral("600000|浦发银行|1000|10.00")});
+        QCOMPARE(f.stored(id).stockName, QStringLiteral("浦发银行"));
+
+        f.book.exec(QStringLiteral("drop trigger RefuseWrites"));
+        f.type(0, QStringLiteral("StockName"), QStringLiteral("浦发"));
+        f.grid()->view()->setCurrentIndex(QModelIndex());
+        QCOMPARE(f.stored(id).stockName, QStringLiteral("浦发"));
+    }
 };
 
 QTEST_MAIN(TestHoldingsPanel)
