@@ -171,8 +171,8 @@ void Schema::Seed(const QSqlDatabase &db, const QDate &today, const QString &sto
         run(db, QStringLiteral("insert into dFinaType(FinaTypeID, FinaTypeName) values(?, ?)"), {i + 1, types[i]});
 
     run(db, QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
-                           "FinaItemLevel, IsDel, RecNo) values(999999, 3, 0, ?, 1, 0, 999999)"),
-        {QStringLiteral("系统科目")});
+                           "FinaItemLevel, IsDel, RecNo) values(?, ?, 0, ?, 1, 0, ?)"),
+        {systemCategoryId(), systemCategoryType(), QStringLiteral("系统科目"), systemCategoryId()});
 
     // Categories take their identifiers from the same counter the category page uses.
     QHash<QString, int> topIds;
@@ -241,12 +241,36 @@ bool Schema::NeedsUpgrade(const QString &version)
     return version != currentVersion() && version < currentVersion();
 }
 
+namespace {
+
+// Books made before the system category had a type of its own offered it as a category of
+// both kinds: it could be deleted, moved under a parent, or made the parent of the user's
+// own categories. It gets its own type back at the top level, and categories placed under
+// it become top-level ones, which the pickers and the page can reach. Writes nothing when
+// the book is right already.
+void convertSystemCategory(const QSqlDatabase &db)
+{
+    const int id = Schema::systemCategoryId();
+    run(db, QStringLiteral("update dFinaItemInfo set FinaItemType=?, FinaItemGroup=0, FinaItemLevel=1, IsDel=0, RecNo=? "
+                           "where FinaItemID=? and (FinaItemType is not ? or FinaItemGroup is not 0 "
+                           "or FinaItemLevel is not 1 or IsDel is not 0 or RecNo is not ?)"),
+        {Schema::systemCategoryType(), id, id, Schema::systemCategoryType(), id});
+    run(db, QStringLiteral("update dFinaItemInfo set FinaItemGroup=0, FinaItemLevel=1, RecNo=FinaItemID "
+                           "where FinaItemGroup=? and FinaItemID<>?"),
+        {id, id});
+}
+
+} // namespace
+
 bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
 {
     const QString version = sql::scalar(db, QStringLiteral("select SqlVer from dSysCfg")).toString();
-    if (version == currentVersion())
-        return false;
     DbTransaction t(db);
+    convertSystemCategory(db);
+    if (version == currentVersion()) {
+        t.commit();
+        return false;
+    }
     if (NeedsUpgrade(version)) {
         run(db, QStringLiteral("alter table dSysCfg add AppVer varchar(20)"));
         run(db, QStringLiteral("alter table dSysCfg add SoftTitle varchar(50)"));

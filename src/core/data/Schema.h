@@ -13,6 +13,11 @@ class Schema
 public:
     static QString currentVersion() { return QStringLiteral("1.1"); }
     static QString defaultTitle() { return QStringLiteral("Lumeno"); }
+    // The category of the single line of the opening, balance-change and adjustment
+    // batches. Its type is none of income (1), expense (2) or both (3), so no list a user
+    // picks or edits categories from ever offers it, while the lines that name it still show.
+    static int systemCategoryId() { return 999999; }
+    static int systemCategoryType() { return 0; }
 
     // Every table, index and the view of the current version.
     static void CreateTables(const QSqlDatabase &db);
@@ -32,7 +37,8 @@ public:
     // current version as text.
     static bool NeedsUpgrade(const QString &version);
     // Runs the upgrade when SqlVer is not current, all in one transaction, and sets
-    // SqlVer to the current version. `programPath` decides the title. Throws DbError.
+    // SqlVer to the current version. `programPath` decides the title. Whatever the
+    // version, it also gives the system category its own type. Throws DbError.
     // Returns true when SqlVer was changed.
     static bool Upgrade(const QSqlDatabase &db, const QString &programPath);
 };

@@ -3,6 +3,9 @@
 #include "core/data/DbError.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
+#include "core/entry/Categories.h"
+#include "core/ledger/Accounts.h"
+#include "core/ledger/LedgerList.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -137,6 +140,62 @@ private slots:
         }
         // a second start runs nothing
         QVERIFY(!Schema::Upgrade(book.db(), programPath));
+    }
+
+    // The system category is offered nowhere a user picks or edits categories, in a new
+    // book and in a book from before it had a type of its own; its lines keep showing.
+    void systemCategoryIsNeverOffered_data()
+    {
+        QTest::addColumn<QString>("before"); // how an older book left it; empty for a new book
+        QTest::addColumn<bool>("childFreed"); // category 2 had been placed under it
+        QTest::newRow("new book") << "" << false;
+        QTest::newRow("seeded as both kinds") << "update dFinaItemInfo set FinaItemType=3 where FinaItemID=999999" << false;
+        QTest::newRow("deleted on the page")
+            << "update dFinaItemInfo set FinaItemType=3, IsDel=1 where FinaItemID=999999" << false;
+        QTest::newRow("moved under a parent")
+            << "update dFinaItemInfo set FinaItemType=2, FinaItemGroup=1, FinaItemLevel=2, RecNo=1 where FinaItemID=999999"
+            << false;
+        QTest::newRow("parent of a user category")
+            << "update dFinaItemInfo set FinaItemType=3 where FinaItemID=999999; "
+               "update dFinaItemInfo set FinaItemGroup=999999, FinaItemLevel=2, RecNo=999999 where FinaItemID=2"
+            << true;
+    }
+    void systemCategoryIsNeverOffered()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, childFreed);
+        TempBook book;
+        const int acc = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), Money::fromUnits(500), QString()}, Money());
+        for (const QString &statement : before.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            book.exec(statement);
+
+        QVERIFY(!Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno"))); // an ordinary start
+        book.dm().RefreshCategoryLists();
+        QCOMPARE(book.scalar(QStringLiteral("select FinaItemType from dFinaItemInfo where FinaItemID=999999")).toInt(),
+                 Schema::systemCategoryType());
+        QList<int> offered;
+        for (const QString &types : {QStringLiteral("1,2,3"), QStringLiteral("-1")})
+            for (const Category &c : Categories::LoadCategoryPage(book.db(), types))
+                offered << c.id;
+        for (int kind : {1, 2})
+            for (const Category &c : Categories::PickerParents(book.db(), kind))
+                offered << c.id << c.group;
+        for (const CategoryRow &c : book.dm().IncomeCategories() + book.dm().ExpenseCategories())
+            offered << c.id << c.group;
+        for (const QString &key : Categories::LoadCategoryGroups(book.db()).keys)
+            offered << key.toInt();
+        QVERIFY(!offered.contains(999999));
+        if (childFreed) { // now a top-level category the page offers as a parent
+            const Category freed = Categories::Load(book.db(), 2);
+            QCOMPARE(freed.group, 0);
+            QCOMPARE(freed.recNo, 2);
+            QVERIFY(Categories::LoadCategoryGroups(book.db()).keys.contains(QStringLiteral("2")));
+        }
+
+        const int opening = book.scalar(QStringLiteral("select BatchNo from tFinaBatch where FinaID=?"), {acc}).toInt();
+        const QList<DetailLine> lines = LedgerList::DetailLines(book.db(), opening);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().categoryId, 999999);
     }
 
     void missingColumnsAreAdded()
