@@ -22,8 +22,4 @@ QString dateTimeText(const QDateTime &t);
 QString dateText(const QDate &d); // midnight of the day
 QDateTime parseDateTime(const QVariant &v);
 
-// A money value as a bound parameter, rounded to two decimals as the book's
-// correction statements have always done.
-inline QVariant money2(Money m) { return m.rounded(2).toVariant(); }
-
 } // namespace lumeno::sql

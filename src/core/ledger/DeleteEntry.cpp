@@ -8,12 +8,32 @@ namespace lumeno {
 
 namespace {
 
+// Takes a batch's amount back out of every batch of its account after it. Batches of one
+// second follow each other by ID, so a later one of the same second moves too.
+void takeOutOfLaterBalances(const QSqlDatabase &db, int batchId)
+{
+    sql::exec(db, QStringLiteral("update tFinaBatch as a set CurBal=a.CurBal-b.OccurBal from tFinaBatch as b "
+                                 "where b.ID=? and a.FinaID=b.FinaID and a.BusiDate>=b.BusiDate "
+                                 "and (a.BusiDate>b.BusiDate or a.ID>b.ID)"),
+              {batchId});
+}
+
+// The IDs are read in full before anything moves.
+QList<int> batchIds(const QSqlDatabase &db, const QString &column, int key)
+{
+    QList<int> ids;
+    QSqlQuery q = sql::exec(db, QStringLiteral("select ID from tFinaBatch where %1=?").arg(column), {key});
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
 void restoreBatch(const QSqlDatabase &db, int n)
 {
     sql::exec(db, QStringLiteral("update dFinaInfo as a set CurBal=a.CurBal-b.OccurBal, IsUpdate=1 "
                                  "from tFinaBatch as b where a.FinaID=b.FinaID and b.BatchNo=?"), {n});
-    sql::exec(db, QStringLiteral("update tFinaBatch as a set CurBal=a.CurBal-b.OccurBal from tFinaBatch as b "
-                                 "where a.FinaID=b.FinaID and b.BatchNo=? and a.BusiDate>b.BusiDate"), {n});
+    for (int id : batchIds(db, QStringLiteral("BatchNo"), n))
+        takeOutOfLaterBalances(db, id);
 }
 
 // A stock trade goes with its lines; restoring also takes the lines back out of the holdings.
@@ -40,23 +60,20 @@ void deleteTransfer(const QSqlDatabase &db, int s, bool restore)
     if (restore) {
         // Records 1, 3 and 5 moved money from FinaID2 to FinaID, records 2, 4 and 6 the other
         // way; each statement matches one of the two groups and changes nothing for the other.
-        struct Step { const char *table; const char *sign; const char *side; const char *props; };
+        struct Step { const char *sign; const char *side; const char *props; };
         const Step steps[] = {
-            {"dFinaInfo", "-", "FinaID", "1,3,5"},  {"dFinaInfo", "+", "FinaID2", "1,3,5"},
-            {"tFinaBatch", "-", "FinaID", "1,3,5"}, {"tFinaBatch", "+", "FinaID2", "1,3,5"},
-            {"dFinaInfo", "+", "FinaID", "2,4,6"},  {"dFinaInfo", "-", "FinaID2", "2,4,6"},
-            {"tFinaBatch", "+", "FinaID", "2,4,6"}, {"tFinaBatch", "-", "FinaID2", "2,4,6"},
+            {"-", "FinaID", "1,3,5"}, {"+", "FinaID2", "1,3,5"},
+            {"+", "FinaID", "2,4,6"}, {"-", "FinaID2", "2,4,6"},
         };
-        for (const Step &st : steps) {
-            const bool account = QLatin1String(st.table) == QLatin1String("dFinaInfo");
-            const QString statement =
-                QStringLiteral("update %1 as a set CurBal=a.CurBal%2b.OccurBal%3 from tSpeciBusi as b "
-                               "where a.FinaID=b.%4 and b.BusiProp in (%5) and b.SpeciID=?%6")
-                    .arg(QLatin1String(st.table), QLatin1String(st.sign),
-                         account ? QStringLiteral(", IsUpdate=1") : QString(), QLatin1String(st.side),
-                         QLatin1String(st.props), account ? QString() : QStringLiteral(" and a.BusiDate>b.BusiDate"));
-            sql::exec(db, statement, {s});
-        }
+        for (const Step &st : steps)
+            sql::exec(db, QStringLiteral("update dFinaInfo as a set CurBal=a.CurBal%1b.OccurBal, IsUpdate=1 "
+                                         "from tSpeciBusi as b where a.FinaID=b.%2 and b.BusiProp in (%3) and b.SpeciID=?")
+                              .arg(QLatin1String(st.sign), QLatin1String(st.side), QLatin1String(st.props)),
+                      {s});
+        // Each of the record's batches carries its signed amount, so the later balances of
+        // both accounts come back by taking each batch's own amount out after it.
+        for (int id : batchIds(db, QStringLiteral("SpeciID"), s))
+            takeOutOfLaterBalances(db, id);
     }
     sql::exec(db, QStringLiteral("delete from tSpeciBusi where SpeciID=?"), {s});
     sql::exec(db, QStringLiteral("delete from tFinaBatch where SpeciID=?"), {s});

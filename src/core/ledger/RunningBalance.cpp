@@ -7,31 +7,32 @@ namespace lumeno {
 
 Money BalanceAt(const QSqlDatabase &db, int finaId, int batchNo, const QDateTime &date, Money amount)
 {
-    // "order by ... limit 1" finds the latest (earliest) date through the account's
-    // date index without visiting the rest of the account's history.
+    // Batches of one second follow each other by ID, as in the ledger list, so the balance
+    // before a date is the one after the last of them. The account's date index holds the
+    // ID as its last key, so these reads touch one row.
     const QVariant before = sql::scalar(
         db,
-        QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate=("
-                       "select BusiDate from tFinaBatch where FinaID=? and BusiDate<? and BatchNo<>? "
-                       "order by BusiDate desc limit 1) limit 1"),
-        {finaId, finaId, sql::dateTimeText(date.addMSecs(-100)), batchNo});
+        QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate<? and BatchNo<>? "
+                       "order by BusiDate desc, ID desc limit 1"),
+        {finaId, sql::dateTimeText(date.addMSecs(-100)), batchNo});
     if (before.isValid())
         return Money::fromVariant(before) + amount;
     const QVariant after = sql::scalar(
         db,
-        QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate=("
-                       "select BusiDate from tFinaBatch where FinaID=? and BusiDate>? and BatchNo<>? "
-                       "order by BusiDate asc limit 1) limit 1"),
-        {finaId, finaId, sql::dateTimeText(date.addMSecs(100)), batchNo});
+        QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate>? and BatchNo<>? "
+                       "order by BusiDate, ID limit 1"),
+        {finaId, sql::dateTimeText(date.addMSecs(100)), batchNo});
     return after.isValid() ? Money::fromVariant(after) : Money();
 }
 
 void ShiftLaterBalances(const QSqlDatabase &db, int finaId, int /*batchId*/, const QDateTime &date, Money amount)
 {
-    if (amount.abs() < Money::fromRaw(10)) // below 0.001
+    // The exact amount, down to the last of its four decimals: a rounded shift would move
+    // the later balances away from the account's balance a little with every write.
+    if (amount.isZero())
         return;
     sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate>?"),
-              {sql::money2(amount), finaId, sql::dateTimeText(date.addSecs(1))});
+              {amount.toVariant(), finaId, sql::dateTimeText(date.addSecs(1))});
 }
 
 void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateTime &oldDate,
@@ -42,12 +43,12 @@ void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateT
         return;
     if (oldDate < newDate) {
         sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal-? where FinaID=? and BusiDate between ? and ?"),
-                  {sql::money2(amount), finaId, sql::dateTimeText(oldDate.addSecs(-1)),
+                  {amount.toVariant(), finaId, sql::dateTimeText(oldDate.addSecs(-1)),
                    sql::dateTimeText(newDate.addSecs(1))});
     } else {
         sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate between ? and ? "
                                      "and ID<>?"),
-                  {sql::money2(amount), finaId, sql::dateTimeText(newDate.addSecs(-1)),
+                  {amount.toVariant(), finaId, sql::dateTimeText(newDate.addSecs(-1)),
                    sql::dateTimeText(oldDate.addSecs(1)), batchId});
     }
 }

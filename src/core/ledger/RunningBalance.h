@@ -15,11 +15,10 @@ namespace lumeno {
 // The running balance a batch of `amount` at `date` gets: the previous batch's balance
 // (more than 100 ms earlier, batch number `batchNo` left out; -1 leaves out none) plus
 // the amount; with no earlier batch the next later batch's balance without the amount;
-// with neither, 0.
+// with neither, 0. Batches are ordered by BusiDate, then ID, here as everywhere.
 Money BalanceAt(const QSqlDatabase &db, int finaId, int batchNo, const QDateTime &date, Money amount);
 
-// Adds `amount` (rounded to two decimals) to every batch of the account more than one
-// second after `date`. Amounts below 0.001 change nothing.
+// Adds `amount`, exactly, to every batch of the account more than one second after `date`.
 void ShiftLaterBalances(const QSqlDatabase &db, int finaId, int batchId, const QDateTime &date, Money amount);
 
 // Corrects the batches between the old and the new date of a moved batch of `amount`.

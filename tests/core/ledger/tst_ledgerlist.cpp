@@ -166,7 +166,8 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::addColumn<QString>("later");
         QTest::addColumn<QString>("sameTime");
-        QTest::newRow("restore") << true << "540" << "450" << "451";
+        // the batch of the same second recorded after it follows it, and moves with the later ones
+        QTest::newRow("restore") << true << "540" << "450" << "491";
         QTest::newRow("direct") << false << "500" << "410" << "451";
     }
     void deleteExpense()
@@ -217,6 +218,39 @@ private slots:
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where FinaID=? and FinaItemType=2"), {b.bank})), m("990"));
         // system batches are never deleted
         QVERIFY(!DeleteEntry::Run(b.book.db(), 5, 0, 0, true));
+    }
+
+    // Two expenses of one second on an account of 1000.00, then an income the next day:
+    // the second expense follows the first, whatever the operation.
+    void sameSecondDeleteWithRestore()
+    {
+        Book b;
+        const int first = b.batch(b.bank, 2, "-100", on(2026, 12, 1, 10));
+        const int second = b.batch(b.bank, 2, "-50", on(2026, 12, 1, 10));
+        const int income = b.batch(b.bank, 1, "10", on(2026, 12, 2, 10));
+        auto curBal = [&](int n) {
+            return Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {n}));
+        };
+        QCOMPARE(curBal(second), m("850"));
+        QVERIFY(DeleteEntry::Run(b.book.db(), first, 0, 2, true));
+        QCOMPARE(curBal(second), m("950"));
+        QCOMPARE(curBal(income), m("960"));
+        QCOMPARE(b.balance(b.bank), m("960"));
+        // a later write near it builds on the right figure
+        const int next = b.batch(b.bank, 2, "-1", on(2026, 12, 1, 11));
+        QCOMPARE(curBal(next), m("949"));
+        QCOMPARE(curBal(income), m("959"));
+    }
+
+    void sameSecondBalanceAdjustment()
+    {
+        Book b;
+        b.batch(b.bank, 2, "-100", on(2026, 12, 1, 10));
+        b.batch(b.bank, 2, "-50", on(2026, 12, 1, 10));
+        QCOMPARE(BalanceAdjustment::ShownBalance(b.book.db(), b.bank, QDate(2026, 12, 1)), m("850"));
+        QVERIFY(BalanceAdjustment::Apply(b.book.dm(), b.bank, QDate(2026, 12, 1), m("870"), QString()));
+        QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where BatchName='修改余额'"))), m("20"));
+        QCOMPARE(b.balance(b.bank), m("870"));
     }
 
     void balanceAdjustment_data()

@@ -1,7 +1,8 @@
 #include "TestSupport.h"
 
-#include "core/data/DbTransaction.h"
 #include "core/data/Sql.h"
+#include "core/ledger/BalanceAdjustment.h"
+#include "core/ledger/DeleteEntry.h"
 #include "core/ledger/RunningBalance.h"
 
 #include <QRandomGenerator>
@@ -36,20 +37,21 @@ Money curBalOf(TempBook &book, int id)
     return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from tFinaBatch where ID=?"), {id}));
 }
 
-// A writer as the entry dialogs use it: new batch or edit of an existing one.
+// A writer as the entry dialogs use it: new batch (numbered from the counter) or edit of
+// an existing one.
 int writeBatch(TempBook &book, int finaId, int id, Money oldAmount, const QDateTime &oldDate, Money newAmount,
                const QDateTime &newDate)
 {
-    BatchMove move{finaId, id > 0 ? id : 0, oldAmount, id > 0 ? oldDate : newDate, newAmount, newDate};
+    const int batchNo = id > 0 ? book.scalar(QStringLiteral("select BatchNo from tFinaBatch where ID=?"), {id}).toInt()
+                               : book.dm().NewId(QStringLiteral("BatchNo"));
+    BatchMove move{finaId, batchNo, oldAmount, id > 0 ? oldDate : newDate, newAmount, newDate};
     return WriteBatch(book.db(), move, [&](Money running) {
         if (id > 0) {
             book.exec(QStringLiteral("update tFinaBatch set OccurBal=?, CurBal=?, BusiDate=? where ID=?"),
                       {newAmount.toVariant(), running.toVariant(), sql::dateTimeText(newDate), id});
             return id;
         }
-        const int newId = putBatch(book, finaId, 0, newDate, newAmount, running);
-        book.exec(QStringLiteral("update tFinaBatch set BatchNo=? where ID=?"), {newId, newId});
-        return newId;
+        return putBatch(book, finaId, batchNo, newDate, newAmount, running);
     });
 }
 
@@ -98,6 +100,9 @@ private slots:
         QCOMPARE(BalanceAt(book.db(), acc, 2, at("2020-01-01 12:00:00"), m("1")), m("101"));
         QCOMPARE(BalanceAt(book.db(), acc, -1, at("2020-01-01 12:00:00"), m("1")), m("101"));
         QCOMPARE(BalanceAt(book.db(), acc, -1, at("2020-01-01 12:00:01"), m("1")), m("71"));
+        // batches of one second follow each other by ID: the last of them counts
+        putBatch(book, acc, 3, at("2020-01-01 12:00:00"), m("-20"), m("50"));
+        QCOMPARE(BalanceAt(book.db(), acc, -1, at("2020-01-01 12:00:01"), m("1")), m("51"));
         // other accounts do not count
         const int other = book.addAccount(2, QStringLiteral("工资卡"));
         QCOMPARE(BalanceAt(book.db(), other, -1, at("2021-01-01 00:00:00"), m("50")), Money());
@@ -107,8 +112,9 @@ private slots:
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("laterBalance");
-        QTest::newRow("below 0.001 shifts nothing") << "0.0004" << "70";
-        QTest::newRow("rounded to two decimals") << "12.346" << "82.35";
+        QTest::newRow("zero shifts nothing") << "0" << "70";
+        QTest::newRow("the last decimal counts") << "0.0004" << "70.0004";
+        QTest::newRow("four decimals, exactly") << "12.3456" << "82.3456";
         QTest::newRow("negative") << "-30" << "40";
     }
     void shiftLaterBalances()
@@ -205,7 +211,9 @@ private slots:
         QCOMPARE(chainFault(book, acc), QString());
     }
 
-    // A long random mix of new, edited, moved and deleted batches over three accounts.
+    // A random mix of new, edited, moved and deleted batches and balance adjustments over
+    // three accounts, with four-decimal amounts and many batches sharing a second; the
+    // whole chain of every account is checked after each write.
     void randomisedChainProperty()
     {
         TempBook book;
@@ -213,72 +221,60 @@ private slots:
         for (int i = 0; i < 3; ++i)
             accounts << book.addAccount(1 + i, QStringLiteral("账户%1").arg(i));
         QRandomGenerator rng(20261212);
-        struct Live { int id; int acc; Money amount; QDateTime date; };
+        struct Live { int id; int batchNo; int acc; Money amount; QDateTime date; };
         QList<Live> live;
-        QSet<QString> usedTimes;
-        auto freshTime = [&](int acc) {
-            for (;;) {
-                // whole minutes over two years, so that no two batches of an account share a time
-                const QDateTime t = at("2019-01-01 00:00:00").addSecs(qint64(rng.bounded(2 * 365 * 24 * 60)) * 60);
-                const QString key = QString::number(acc) + sql::dateTimeText(t);
-                if (!usedTimes.contains(key)) {
-                    usedTimes.insert(key);
-                    return t;
-                }
+        const QDateTime start = at("2020-01-01 00:00:00");
+        // Often the very second of another batch, or one second off it, or a few minutes
+        // off; otherwise anywhere in three weeks.
+        auto randomTime = [&]() -> QDateTime {
+            const int how = rng.bounded(6);
+            if (!live.isEmpty() && how < 3) {
+                const QDateTime near = live[rng.bounded(live.size())].date;
+                if (how == 0)
+                    return near;
+                if (how == 1)
+                    return near.addSecs(rng.bounded(3) - 1);
+                return near.addSecs(qint64(rng.bounded(31) - 15) * 60);
             }
+            return start.addSecs(rng.bounded(21 * 24 * 3600));
         };
-        auto freeTime = [&](int acc, const QDateTime &t) { usedTimes.remove(QString::number(acc) + sql::dateTimeText(t)); };
-        auto randomAmount = [&] { return Money::fromRaw((qint64(rng.bounded(200001)) - 100000) * 100); }; // two decimals
+        auto randomAmount = [&] { return Money::fromRaw(qint64(rng.bounded(2000001)) - 1000000); }; // up to 100, four decimals
+        auto batchNoOf = [&](int id) { return book.scalar(QStringLiteral("select BatchNo from tFinaBatch where ID=?"), {id}).toInt(); };
 
-        for (int step = 0; step < 1500; ++step) {
-            const int op = live.isEmpty() ? 0 : rng.bounded(10);
-            if (op < 4) { // new
-                const int acc = accounts[rng.bounded(accounts.size())];
-                const QDateTime t = freshTime(acc);
+        for (int step = 0; step < 600; ++step) {
+            const int op = live.isEmpty() ? 0 : rng.bounded(12);
+            int acc = 0;
+            if (op < 5) { // new
+                acc = accounts[rng.bounded(accounts.size())];
+                const QDateTime t = randomTime();
                 const Money a = randomAmount();
-                live.append({writeBatch(book, acc, 0, {}, {}, a, t), acc, a, t});
-            } else if (op < 8) { // edit: amount, date (near or far), or both
+                const int id = writeBatch(book, acc, 0, {}, {}, a, t);
+                live.append({id, batchNoOf(id), acc, a, t});
+            } else if (op < 9) { // edit: amount, date, or both
                 Live &b = live[rng.bounded(live.size())];
-                QDateTime t = b.date;
+                acc = b.acc;
                 const int how = rng.bounded(3);
-                if (how != 0) {
-                    freeTime(b.acc, b.date);
-                    if (rng.bounded(2) == 0) {
-                        for (int tries = 0;; ++tries) { // a near move: within a quarter of an hour
-                            t = b.date.addSecs(qint64(rng.bounded(31) - 15) * 60);
-                            const QString key = QString::number(b.acc) + sql::dateTimeText(t);
-                            if (!usedTimes.contains(key) || tries > 50) {
-                                if (usedTimes.contains(key))
-                                    t = freshTime(b.acc);
-                                else
-                                    usedTimes.insert(key);
-                                break;
-                            }
-                        }
-                    } else {
-                        t = freshTime(b.acc);
-                    }
-                }
+                const QDateTime t = how == 0 ? b.date : randomTime();
                 const Money a = how == 1 ? b.amount : randomAmount();
                 writeBatch(book, b.acc, b.id, b.amount, b.date, a, t);
                 b.amount = a;
                 b.date = t;
-            } else { // delete with restore: take the amount back out of the account and later batches
-                const int i = rng.bounded(live.size());
-                const Live b = live.takeAt(i);
-                DbTransaction t(book.db());
-                book.exec(QStringLiteral("update dFinaInfo set CurBal=CurBal-? where FinaID=?"), {b.amount.toVariant(), b.acc});
-                book.exec(QStringLiteral("delete from tFinaBatch where ID=?"), {b.id});
-                ShiftLaterBalances(book.db(), b.acc, b.id, b.date, -b.amount);
-                t.commit();
-                freeTime(b.acc, b.date);
+            } else if (op < 11) { // delete with restore, as the ledger list does it
+                const Live b = live.takeAt(rng.bounded(live.size()));
+                acc = b.acc;
+                QVERIFY(DeleteEntry::Run(book.db(), b.batchNo, 0, 1, true));
+            } else { // adjust the balance at the end of a day to a two-decimal figure
+                acc = accounts[rng.bounded(accounts.size())];
+                const QDate day = randomTime().date();
+                BalanceAdjustment::Apply(book.dm(), acc, day, Money::fromRaw((qint64(rng.bounded(20001)) - 10000) * 100),
+                                         QString());
             }
-            if (step % 100 == 99)
-                for (int acc : accounts)
-                    QVERIFY2(chainFault(book, acc).isEmpty(), qPrintable(QStringLiteral("step %1: ").arg(step) + chainFault(book, acc)));
+            for (int other : accounts) {
+                const QString fault = chainFault(book, other);
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("step %1, operation %2 on account %3: %4")
+                                                         .arg(step).arg(op).arg(acc).arg(fault)));
+            }
         }
-        for (int acc : accounts)
-            QCOMPARE(chainFault(book, acc), QString());
     }
 
     void closeBalanceDay()
