@@ -62,14 +62,14 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         // 300 and 100 of an income total of 400; 两用 shows its expense line as well.
         QTest::newRow("income, first ten days") << 1 << QDate(2026, 11, 10)
-            << list({"工资|1|300|75", "    奖金|2|100|25", "利息|1||", "两用|1|20|5", "系统科目|1||"});
-        // Total 450; the lines of both kinds on 两用 and the adjustment on the system
-        // category count in each statistics.
+            << list({"工资|1|300|75", "    奖金|2|100|25", "利息|1||", "两用|1|20|5"});
+        // Total 450; the lines of both kinds on 两用 count in each statistics. The system
+        // category, with the adjustment's line, is neither income nor expense.
         QTest::newRow("income, month") << 1 << QDate(2026, 11, 30)
-            << list({"工资|1|300|66.67", "    奖金|2|100|22.22", "利息|1||", "两用|2|70|15.56", "系统科目|1|10|2.22"});
+            << list({"工资|1|300|66.67", "    奖金|2|100|22.22", "利息|1||", "两用|2|70|15.56"});
         // Total 90 includes the 40 of the deleted category, which itself is not listed.
         QTest::newRow("expense, month") << 2 << QDate(2026, 11, 30)
-            << list({"两用|2|70|77.78", "餐饮|1|30|33.33", "系统科目|1|10|11.11"});
+            << list({"两用|2|70|77.78", "餐饮|1|30|33.33"});
     }
     void sharesOfTheKindsTotal()
     {
@@ -86,7 +86,7 @@ private slots:
         const ReportPeriod october{QDate(2026, 10, 1), QDate(2026, 10, 31)};
         QCOMPARE(CategoryStatistics::Total(b.book.db(), 1, october), Money());
         QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), 2, october)),
-                 list({"两用|1||", "餐饮|1||", "系统科目|1||"}));
+                 list({"两用|1||", "餐饮|1||"}));
     }
 
     void periodCoversWholeDays()
