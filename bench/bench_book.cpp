@@ -19,6 +19,8 @@
 #include "core/reports/DistributionAnalysis.h"
 #include "core/reports/IncomeExpenseComparison.h"
 #include "core/reports/KindStatistics.h"
+#include "core/reports/GridExport.h"
+#include "core/reports/LedgerQueries.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -323,6 +325,86 @@ int main(int argc, char *argv[])
     }
 
     benchStatistics(db, midDay);
+
+    // The queries of the 查询统计 page over the last month (and year) of the history,
+    // each with its summary line and, where the tab has them, the first entry's lines.
+    {
+        const QDate first(midDay.year(), midDay.month(), 1);
+        const QDate last = first.addMonths(1).addDays(-1);
+        const QDate yearFirst(midDay.year(), 1, 1);
+        const QDate yearLast(midDay.year(), 12, 31);
+        const AccountChoice all{QStringLiteral("所有"), QStringLiteral("%")};
+        const AccountChoice one{QStringLiteral("账户1"), QStringLiteral("1")};
+        auto batches = [&](const char *what, const std::function<QList<QueryBatch>()> &query, bool kindSummary) {
+            qsizetype n = 0;
+            const double ms = timeMs([&] {
+                const QList<QueryBatch> rows = query();
+                n = rows.size();
+                if (kindSummary)
+                    LedgerQueries::KindSummary(rows);
+                else
+                    LedgerQueries::ChangesSummary(rows);
+                if (!rows.isEmpty())
+                    LedgerQueries::LoadBatchLines(db, rows.first().batchNo);
+            }, 5);
+            report(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(n).toUtf8().constData(), ms, "< 100 ms");
+        };
+        batches("账户变动查询, all accounts, a month", [&] {
+            return LedgerQueries::QueryAccountChanges(db, all, first, last, QString());
+        }, false);
+        batches("账户变动查询, one account, a month", [&] {
+            return LedgerQueries::QueryAccountChanges(db, one, first, last, QString());
+        }, false);
+        batches("账户变动查询, text filter, a year", [&] {
+            return LedgerQueries::QueryAccountChanges(db, all, yearFirst, yearLast, QStringLiteral("工资"));
+        }, false);
+        batches("按业务查询, 支出, a month", [&] { return LedgerQueries::QueryByKind(db, 2, first, last); }, true);
+        batches("历史交易查询, one day", [&] { return LedgerQueries::QueryDay(db, midDay); }, false);
+
+        const int group = sql::scalar(db, QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemLevel=1 "
+                                                         "and FinaItemType=2 order by RecNo limit 1")).toInt();
+        const int item = sql::scalar(db, QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemLevel=2 "
+                                                        "and FinaItemType=2 order by RecNo limit 1")).toInt();
+        auto lines = [&](const char *what, const CategoryChoice &choice, const QDate &from, const QDate &to) {
+            qsizetype n = 0;
+            const double ms = timeMs([&] {
+                const QList<CategoryLine> rows = LedgerQueries::QueryByCategory(db, choice, from, to, QString());
+                n = rows.size();
+                LedgerQueries::CategorySummary(rows);
+            }, 5);
+            report(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(n).toUtf8().constData(), ms, "< 100 ms");
+        };
+        lines("指定科目查询, 所有, a month", {QString(), CategoryChoice::Scope::All, 0}, first, last);
+        lines("指定科目查询, 所有, a year", {QString(), CategoryChoice::Scope::All, 0}, yearFirst, yearLast);
+        lines("指定科目查询, a group, a year", {QString(), CategoryChoice::Scope::Group, group}, yearFirst, yearLast);
+        lines("指定科目查询, a sub-category, a year", {QString(), CategoryChoice::Scope::Item, item}, yearFirst, yearLast);
+
+        // 10,000 rows of the account change grid as it shows them, written in each format.
+        const QList<QueryBatch> rows = LedgerQueries::QueryAccountChanges(db, all, yearFirst.addYears(-1), yearLast,
+                                                                          QString()).mid(0, 10000);
+        ExportTable table;
+        table.title = QStringLiteral("账户变动查询");
+        const QString money = QStringLiteral("#,##0.00##");
+        table.columns = {{QStringLiteral("日期"), {}}, {QStringLiteral("项目名"), {}}, {QStringLiteral("类型"), {}},
+                         {QStringLiteral("收入"), money}, {QStringLiteral("支出"), money},
+                         {QStringLiteral("账户"), {}}, {QStringLiteral("余额"), money}, {QStringLiteral("备注"), {}}};
+        for (const QueryBatch &r : rows)
+            table.rows << QStringList{r.busiDate.toString(QStringLiteral("yyyy-MM-dd")), r.batchName,
+                                      TDM::BusinessKindText(r.kind),
+                                      r.isIncome() ? r.occurBal.toDisplayString() : QString(),
+                                      r.isIncome() ? QString() : r.occurBal.abs().toDisplayString(), r.finaName,
+                                      r.curBal.toDisplayString(), r.memo};
+        for (int f = 1; f <= GridExport::FormatCount; ++f) {
+            const QString path = folder + QStringLiteral("/export.") + GridExport::extension(f);
+            const double ms = timeMs([&] { GridExport::Write(f, table, path); }, 3);
+            const QString what = QStringLiteral("export %1 rows as %2 (%3 KiB)")
+                                     .arg(table.rows.size())
+                                     .arg(GridExport::extension(f))
+                                     .arg(QFileInfo(path).size() / 1024);
+            report(what.toUtf8().constData(), ms, "< 1000 ms");
+            QFile::remove(path);
+        }
+    }
 
     sql::exec(db, QStringLiteral("update dFinaInfo set IsUpdate=1"));
     const double closeMs = timeMs([&] { CloseBalanceDay(db, QDate::currentDate().addDays(-1)); });

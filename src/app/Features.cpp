@@ -4,6 +4,7 @@
 #include "ui/entry/TransfersFeature.h"
 #include "ui/ledger/AccountsFeature.h"
 #include "ui/ledger/LedgerFeature.h"
+#include "ui/reports/QueryFeature.h"
 #include "ui/shell/TfrmMain.h"
 
 namespace lumeno::app {
@@ -14,6 +15,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::AccountsFeature::Install(window, dm);
     ui::LedgerFeature::Install(window, dm);
     ui::TransfersFeature::Install(window, dm);
+    ui::QueryFeature::Install(window, dm);
     (void)window;
     (void)dm;
 }

@@ -25,6 +25,9 @@ public:
     QList<bool> answers;                      // for question(); default no
     QList<std::optional<QString>> inputs;     // for input(); default cancel
     QStringList fileNames;                    // for file dialogs; default cancel
+    QList<int> fileTypes;                     // the type chosen in a typed save dialog; default the first
+    QStringList offeredTypes;                 // what the last typed save dialog offered
+    QString suggestedName;                    // the name the last save dialog proposed
 
     void message(Icon icon, const QString &caption, const QString &text) override
     {
@@ -44,8 +47,17 @@ public:
     {
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
-    QString saveFileName(const QString &, const QString &, const QString &) override
+    QString saveFileName(const QString &, const QString &suggested, const QString &) override
     {
+        suggestedName = suggested;
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    QString saveTypedFileName(const QString &, const QString &suggested, const QStringList &types, int &type) override
+    {
+        suggestedName = suggested;
+        offeredTypes = types;
+        if (!fileTypes.isEmpty())
+            type = fileTypes.takeFirst();
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }

@@ -37,6 +37,11 @@ Prompter *g_current = &g_console;
 
 } // namespace
 
+QString Prompter::saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types, int &)
+{
+    return saveFileName(caption, suggested, types.join(QStringLiteral(";;")));
+}
+
 Prompter &Prompter::current()
 {
     return *g_current;

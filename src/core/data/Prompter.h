@@ -25,6 +25,11 @@ public:
     virtual QString openFileName(const QString &caption, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &suggested,
                                  const QString &filter) = 0;
+    // A save dialog offering several file types, each "name(*.ext)"; `type` is the
+    // 0-based type chosen when it opens and, on return, the one the user chose. It asks
+    // before overwriting a file.
+    virtual QString saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
+                                      int &type);
 
     // The installed prompter; a console one until the interface installs its own.
     static Prompter &current();

@@ -11,7 +11,9 @@
 #include "ui/ledger/TFinaBalEditForm.h"
 #include "ui/shell/ActionList.h"
 #include "ui/shell/TfrmMain.h"
+#include "ui/widgets/ExportGrid.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -63,6 +65,9 @@ void LedgerFeature::wire()
     actions.setEnableRule(QStringLiteral("FinaLogDelAction"), [this] { return canDeleteCurrent(); });
     actions.setHandler(QStringLiteral("FinaLogEditBalAction"), [this] { AdjustBalance(); });
     actions.setEnableRule(QStringLiteral("FinaLogEditBalAction"), [this] { return canAdjustCurrent(); });
+    // The export is titled with the view the list shows, "今天记录的账目" for example.
+    actions.setHandler(QStringLiteral("FinaLogExportAction"),
+                       [this] { ExportGrid(*m_page->grid(), m_page->filterSelector()->currentText()); });
 
     for (int f = 1; f <= LedgerList::FilterCount; ++f)
         m_window.setItemHandler(LedgerList::filterItem(f), [this, f] { m_page->chooseFilter(f); });

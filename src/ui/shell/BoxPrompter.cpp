@@ -61,4 +61,23 @@ QString BoxPrompter::saveFileName(const QString &caption, const QString &suggest
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
 }
 
+QString BoxPrompter::saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
+                                      int &type)
+{
+    QFileDialog dialog(QApplication::activeWindow(), caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(types);
+    if (type >= 0 && type < types.size())
+        dialog.selectNameFilter(types[type]);
+    dialog.selectFile(suggested);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    type = int(types.indexOf(dialog.selectedNameFilter()));
+    if (type < 0)
+        type = 0;
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace lumeno::ui

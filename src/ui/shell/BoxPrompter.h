@@ -14,6 +14,8 @@ public:
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &initial) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;
+    QString saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
+                              int &type) override;
 };
 
 } // namespace lumeno::ui

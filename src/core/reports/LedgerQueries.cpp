@@ -1,0 +1,206 @@
+#include "core/reports/LedgerQueries.h"
+
+#include "core/data/Sql.h"
+
+namespace lumeno {
+
+namespace {
+
+Money onlyIf(bool condition, Money m)
+{
+    return condition ? m : Money();
+}
+
+// A period of whole days as the two bounds of a half-open range, so that an entry made
+// in the last second of the last day, fractions included, still belongs to it.
+QVariantList period(const QDate &from, const QDate &to)
+{
+    return {sql::dateText(from), sql::dateText(to.addDays(1))};
+}
+
+const QString kBatchSelect = QStringLiteral(
+    "select a.ID, a.BatchNo, a.BusiDate, a.BatchName, a.FinaItemType, a.OccurBal, a.CurBal, a.MyMemo, b.FinaName "
+    "from tFinaBatch a inner join dFinaInfo b on a.FinaID=b.FinaID ");
+
+QList<QueryBatch> readBatches(QSqlQuery &q)
+{
+    QList<QueryBatch> rows;
+    while (q.next()) {
+        QueryBatch r;
+        r.id = q.value(0).toInt();
+        r.batchNo = q.value(1).toInt();
+        r.busiDate = sql::parseDateTime(q.value(2));
+        r.batchName = q.value(3).toString();
+        r.kind = q.value(4).toInt();
+        r.occurBal = Money::fromVariant(q.value(5));
+        r.curBal = Money::fromVariant(q.value(6));
+        r.memo = q.value(7).toString();
+        r.finaName = q.value(8).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+Money QueryBatch::moneyGet() const { return onlyIf(kind == 1, occurBal); }
+Money QueryBatch::moneyPay() const { return onlyIf(kind == 2, occurBal); }
+Money QueryBatch::bankSave() const { return onlyIf(kind == 3 && batchName == QStringLiteral("存款业务"), occurBal); }
+Money QueryBatch::bankTake() const { return onlyIf(kind == 4 && batchName == QStringLiteral("取款业务"), occurBal); }
+Money QueryBatch::preOut() const { return onlyIf(kind == 5 && batchName == QStringLiteral("借出业务"), occurBal); }
+Money QueryBatch::preIn() const { return onlyIf(kind == 6 && batchName == QStringLiteral("借入业务"), occurBal); }
+
+QString LedgerQueries::LikePattern(const QString &text)
+{
+    return QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
+}
+
+QList<QueryBatch> LedgerQueries::QueryAccountChanges(const QSqlDatabase &db, const AccountChoice &account,
+                                                     const QDate &from, const QDate &to, const QString &text)
+{
+    const QString pattern = LikePattern(text);
+    QVariantList binds = {account.pattern};
+    binds << period(from, to) << pattern << pattern;
+    QSqlQuery q = sql::exec(db, kBatchSelect + QStringLiteral(
+        "where a.FinaID like ? and a.BusiDate>=? and a.BusiDate<? and (a.BatchName like ? or a.MyMemo like ?) "
+        "order by a.BusiDate, a.ID"), binds);
+    return readBatches(q);
+}
+
+QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const CategoryChoice &category,
+                                                   const QDate &from, const QDate &to, const QString &memo)
+{
+    // The condition is one of three fixed texts; the category's number is bound.
+    QString condition;
+    QVariantList binds;
+    switch (category.scope) {
+    case CategoryChoice::Scope::All:
+        condition = QStringLiteral("1=1");
+        break;
+    case CategoryChoice::Scope::Group:
+        condition = QStringLiteral("c.RecNo=?");
+        binds << category.id;
+        break;
+    case CategoryChoice::Scope::Item:
+        condition = QStringLiteral("c.FinaItemID=?");
+        binds << category.id;
+        break;
+    }
+    binds << period(from, to) << LikePattern(memo);
+    // Lines of one batch stay together, in their own order, so a batch's repeated cells
+    // can be left blank after its first row.
+    QSqlQuery q = sql::exec(db, QStringLiteral(
+        "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemName, b.OccurBal, b.MyMemo, d.FinaName, a.CurBal, "
+        "a.FinaItemType, b.RecNo from tFinaBatch a "
+        "inner join tFinaDetail b on a.BatchNo=b.BatchNo "
+        "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID "
+        "inner join dFinaInfo d on a.FinaID=d.FinaID "
+        "where %1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like ? "
+        "order by a.BusiDate, a.BatchNo, b.RecNo, b.ID").arg(condition), binds);
+    QList<CategoryLine> rows;
+    int previousBatch = -1;
+    while (q.next()) {
+        CategoryLine r;
+        r.batchNo = q.value(0).toInt();
+        r.batchName = q.value(1).toString();
+        r.busiDate = sql::parseDateTime(q.value(2));
+        r.itemName = q.value(3).toString();
+        r.amount = Money::fromVariant(q.value(4));
+        r.memo = q.value(5).toString();
+        r.finaName = q.value(6).toString();
+        r.curBal = Money::fromVariant(q.value(7));
+        r.kind = q.value(8).toInt();
+        r.recNo = q.value(9).toInt();
+        r.firstOfBatch = r.batchNo != previousBatch;
+        previousBatch = r.batchNo;
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<QueryBatch> LedgerQueries::QueryByKind(const QSqlDatabase &db, int kind, const QDate &from, const QDate &to)
+{
+    QVariantList binds = {kind};
+    binds << period(from, to);
+    QSqlQuery q = sql::exec(db, kBatchSelect + QStringLiteral(
+        "where a.FinaItemType=? and a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"), binds);
+    return readBatches(q);
+}
+
+QList<QueryBatch> LedgerQueries::QueryDay(const QSqlDatabase &db, const QDate &day)
+{
+    QSqlQuery q = sql::exec(db, kBatchSelect + QStringLiteral(
+        "where a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"), period(day, day));
+    return readBatches(q);
+}
+
+QList<BatchLine> LedgerQueries::LoadBatchLines(const QSqlDatabase &db, int batchNo)
+{
+    QList<BatchLine> lines;
+    QSqlQuery q = sql::exec(db, QStringLiteral("select a.RecNo, b.FinaItemName, a.MyMemo, a.OccurBal "
+                                               "from tFinaDetail a inner join dFinaItemInfo b on a.FinaItemID=b.FinaItemID "
+                                               "where a.BatchNo=? order by a.RecNo, a.ID"), {batchNo});
+    while (q.next())
+        lines.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), Money::fromVariant(q.value(3))});
+    return lines;
+}
+
+QString LedgerQueries::ChangesSummary(const QList<QueryBatch> &rows)
+{
+    Money g, p, s, t, o, i;
+    for (const QueryBatch &r : rows) {
+        g += r.moneyGet();
+        p += r.moneyPay();
+        s += r.bankSave();
+        t += r.bankTake();
+        o += r.preOut();
+        i += r.preIn();
+    }
+    QString text = QStringLiteral(" 收入:%1元 支出:%2元 结余:%3元").arg(g.toString(2), p.toString(2), (g + p).toString(2));
+    if (!s.isZero())
+        text += QStringLiteral(" 存入:%1元").arg(s.toString(2));
+    if (!t.isZero())
+        text += QStringLiteral(" 取出:%1元").arg(t.toString(2));
+    if (!o.isZero())
+        text += QStringLiteral(" 借出:%1元").arg(o.toString(2));
+    if (!i.isZero())
+        text += QStringLiteral(" 借入:%1元").arg(i.toString(2));
+    return text;
+}
+
+QString LedgerQueries::CategorySummary(const QList<CategoryLine> &rows)
+{
+    Money a, b;
+    for (const CategoryLine &r : rows) {
+        if (r.hasGet())
+            a += r.amount;
+        else if (r.hasPay())
+            b += r.amount;
+    }
+    return QStringLiteral("收入:%1元 支出:%2元 结余:%3元")
+        .arg(a.toShortString(), b.abs().toShortString(), (a - b).toShortString());
+}
+
+QString LedgerQueries::KindSummary(const QList<QueryBatch> &rows)
+{
+    Money sum;
+    for (const QueryBatch &r : rows)
+        sum += r.occurBal;
+    return QStringLiteral("合计金额: %1 元").arg(sum.toShortString());
+}
+
+QList<int> LedgerQueries::KindCodes()
+{
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0};
+}
+
+QString LedgerQueries::KindName(int kind)
+{
+    static const QStringList names = {QStringLiteral("系统"), QStringLiteral("收入"), QStringLiteral("支出"),
+                                      QStringLiteral("存款"), QStringLiteral("取款"), QStringLiteral("借出"),
+                                      QStringLiteral("借入"), QStringLiteral("借出归还"), QStringLiteral("借入归还"),
+                                      QStringLiteral("卖股"), QStringLiteral("买股")};
+    return names.value(kind);
+}
+
+} // namespace lumeno

@@ -1,0 +1,130 @@
+#include "ui/widgets/ExportGrid.h"
+
+#include "core/data/Prompter.h"
+#include "core/reports/GridExport.h"
+#include "ui/widgets/DataGrid.h"
+#include "ui/widgets/GridModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QProgressDialog>
+#include <QTableView>
+#include <limits>
+#include <memory>
+
+namespace lumeno::ui {
+
+namespace {
+
+QString numberFormat(const GridColumn &col)
+{
+    if (!col.pickKeys.isEmpty())
+        return {};
+    switch (col.format) {
+    case GridFormat::Money:
+    case GridFormat::MoneyAbs:
+        return QStringLiteral("#,##0.00##");
+    case GridFormat::Decimal:
+        return col.decimals > 0 ? QStringLiteral("0.") + QString(col.decimals, QLatin1Char('0')) : QStringLiteral("0");
+    case GridFormat::Percent:
+        return QStringLiteral("0%");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QList<int> RowsToExport(const DataGrid &grid)
+{
+    const QAbstractItemView::SelectionMode mode = grid.view()->selectionMode();
+    if (mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::MultiSelection) {
+        const QList<int> marked = grid.selectedRows();
+        if (marked.size() > 1)
+            return marked;
+    }
+    // Every record of the data set, also those a lazy model has not read yet.
+    grid.gridModel()->fetchBeyond(std::numeric_limits<int>::max() - 1);
+    QList<int> all;
+    const int rows = grid.rowCount();
+    all.reserve(rows);
+    for (int r = 0; r < rows; ++r)
+        all << r;
+    return all;
+}
+
+ExportTable ExportTableOf(const DataGrid &grid, const QString &title, const QList<int> &rows)
+{
+    ExportTable table;
+    table.title = title;
+    table.showTitles = !grid.view()->horizontalHeader()->isHidden();
+    const QHeaderView *header = grid.view()->horizontalHeader();
+    const GridModel *model = grid.gridModel();
+    QList<int> shown;
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (logical < 0 || logical >= model->columns().size() || header->isSectionHidden(logical))
+            continue;
+        shown << logical;
+        const GridColumn &col = model->column(logical);
+        table.columns << ExportColumn{col.caption, numberFormat(col)};
+    }
+    table.rows.reserve(rows.size());
+    for (const int r : rows) {
+        QStringList cells;
+        cells.reserve(shown.size());
+        for (const int c : std::as_const(shown))
+            cells << model->displayText(r, c);
+        table.rows << cells;
+    }
+    if (grid.isFooterVisible()) {
+        QStringList footer;
+        bool any = false;
+        for (const int c : std::as_const(shown)) {
+            footer << model->footerText(c);
+            any = any || !footer.last().isEmpty();
+        }
+        if (any)
+            table.footers << footer;
+    }
+    return table;
+}
+
+void ExportGrid(DataGrid &grid, const QString &title)
+{
+    const QStringList types = GridExport::typeNames();
+    int type = 0;
+    const QString chosen = Prompter::current().saveTypedFileName(QStringLiteral("导出"), GridExport::ProposedName(title),
+                                                                 types, type);
+    if (chosen.isEmpty())
+        return;
+    const int format = type + 1;
+    const QString path = GridExport::FileNameFor(chosen, format);
+
+    const QList<int> rows = RowsToExport(grid);
+    const ExportTable table = ExportTableOf(grid, GridExport::ProposedName(title), rows);
+
+    ExportProgress progress;
+    std::unique_ptr<QProgressDialog> dialog;
+    if (rows.size() > ExportProgressThreshold) {
+        dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 ...").arg(path), QStringLiteral("取消"), 0,
+                                                   int(rows.size()), grid.window());
+        dialog->setWindowTitle(QStringLiteral("导出"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(0);
+        dialog->setValue(0);
+        QProgressDialog *d = dialog.get();
+        progress = [d](qsizetype done, qsizetype) {
+            d->setValue(int(done));
+            QApplication::processEvents();
+            return !d->wasCanceled();
+        };
+    }
+    QString error;
+    const GridExport::Result result = GridExport::Write(format, table, path, progress, &error);
+    dialog.reset();
+    if (result == GridExport::Result::Failed)
+        Prompter::current().message(Prompter::Icon::Warning, GridExport::failureCaption(), GridExport::failureText());
+}
+
+} // namespace lumeno::ui
