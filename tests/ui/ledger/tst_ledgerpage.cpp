@@ -343,16 +343,16 @@ private slots:
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<bool>("transferEditor");
-        // 修改, 删除, 借出归还, 借入归还, 设为已还款, 调整余额, 导出
+        // 修改, 删除, 借出归还, 借入归还, 设为已还款, 调整余额, 导出 (any list can be exported)
         QTest::addColumn<QList<bool>>("enabled");
         const bool y = true, n = false;
-        QTest::newRow("income") << QStringLiteral("奖金") << false << QList<bool>{y, y, n, n, n, y, n};
-        QTest::newRow("stock trade without its dialog") << QStringLiteral("买股") << false << QList<bool>{n, y, n, n, n, y, n};
-        QTest::newRow("opening") << QStringLiteral("开户") << false << QList<bool>{n, n, n, n, n, n, n};
-        QTest::newRow("balance change") << QStringLiteral("修改余额") << false << QList<bool>{n, n, n, n, n, n, n};
-        QTest::newRow("repayment") << QStringLiteral("借出归还") << true << QList<bool>{n, y, n, n, n, n, n};
-        QTest::newRow("deposit without its dialog") << QStringLiteral("存款业务") << false << QList<bool>{n, y, n, n, n, y, n};
-        QTest::newRow("deposit") << QStringLiteral("存款业务") << true << QList<bool>{y, y, n, n, n, y, n};
+        QTest::newRow("income") << QStringLiteral("奖金") << false << QList<bool>{y, y, n, n, n, y, y};
+        QTest::newRow("stock trade without its dialog") << QStringLiteral("买股") << false << QList<bool>{n, y, n, n, n, y, y};
+        QTest::newRow("opening") << QStringLiteral("开户") << false << QList<bool>{n, n, n, n, n, n, y};
+        QTest::newRow("balance change") << QStringLiteral("修改余额") << false << QList<bool>{n, n, n, n, n, n, y};
+        QTest::newRow("repayment") << QStringLiteral("借出归还") << true << QList<bool>{n, y, n, n, n, n, y};
+        QTest::newRow("deposit without its dialog") << QStringLiteral("存款业务") << false << QList<bool>{n, y, n, n, n, y, y};
+        QTest::newRow("deposit") << QStringLiteral("存款业务") << true << QList<bool>{y, y, n, n, n, y, y};
     }
     void popupMenu()
     {
