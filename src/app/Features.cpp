@@ -5,6 +5,7 @@
 #include "ui/ledger/AccountsFeature.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/reports/QueryFeature.h"
+#include "ui/shell/ShellConveniences.h"
 #include "ui/shell/TfrmMain.h"
 
 namespace lumeno::app {
@@ -16,6 +17,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::LedgerFeature::Install(window, dm);
     ui::TransfersFeature::Install(window, dm);
     ui::QueryFeature::Install(window, dm);
+    ui::ShellConveniences::Install(window);
     (void)window;
     (void)dm;
 }

@@ -40,6 +40,9 @@ MainStatusBar::MainStatusBar(QWidget *parent)
     m_tip->setText(firstTip());
     m_tip->setStyleSheet(kTipOn);
     m_tip->setMinimumWidth(100);
+    m_notice = pane(QStringLiteral("StatusNotice"), row);
+    m_notice->setStyleSheet(QStringLiteral("QLabel#StatusNotice { color: #c0392b; }"));
+    m_notice->hide();
     m_help = new QToolButton(row);
     m_help->setObjectName(QStringLiteral("StatusHelp"));
     m_help->setText(QStringLiteral("帮助中心"));
@@ -57,6 +60,7 @@ MainStatusBar::MainStatusBar(QWidget *parent)
 
     layout->addWidget(m_clock);
     layout->addWidget(m_tip, 1);
+    layout->addWidget(m_notice);
     layout->addWidget(m_help);
     layout->addWidget(m_version);
     addPermanentWidget(row, 1);
@@ -65,7 +69,7 @@ MainStatusBar::MainStatusBar(QWidget *parent)
     connect(m_clockTimer, &QTimer::timeout, this, &MainStatusBar::tick);
     m_clockTimer->start(1000);
     connect(m_blinkTimer, &QTimer::timeout, this, &MainStatusBar::blink);
-    m_blinkTimer->start(700);
+    m_blinkTimer->start(1000);
 }
 
 QString MainStatusBar::firstTip()
@@ -86,6 +90,17 @@ void MainStatusBar::setTip(const QString &text)
 QString MainStatusBar::clockText() const
 {
     return m_clock->text();
+}
+
+QString MainStatusBar::notice() const
+{
+    return m_notice->text();
+}
+
+void MainStatusBar::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 void MainStatusBar::setHelpHandler(std::function<void()> handler)

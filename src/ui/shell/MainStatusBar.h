@@ -1,6 +1,7 @@
 #pragma once
 // The status bar under the pages: a clock with the short date and time, the blinking tip
-// pane, the "帮助中心" pane and the version.
+// pane, a notice pane for what the user must know about the desktop (hidden while empty),
+// the "帮助中心" pane and the version.
 
 #include <QStatusBar>
 #include <functional>
@@ -22,6 +23,8 @@ public:
     QString tip() const;
     void setTip(const QString &text);
     QString clockText() const;
+    QString notice() const;
+    void setNotice(const QString &text);
 
     // What "帮助中心" does; the pane stays off until the help window is there.
     void setHelpHandler(std::function<void()> handler);
@@ -33,6 +36,7 @@ private:
 
     QLabel *m_clock;
     QLabel *m_tip;
+    QLabel *m_notice;
     QToolButton *m_help;
     QLabel *m_version;
     QTimer *m_clockTimer;

@@ -1,0 +1,111 @@
+#include "ui/shell/ShellConveniences.h"
+
+#include "core/data/Prompter.h"
+#include "ui/shell/MainStatusBar.h"
+#include "ui/shell/ShellPictures.h"
+#include "ui/shell/THelpForm.h"
+#include "ui/shell/TfrmMain.h"
+#include "ui/shell/TipRotator.h"
+#include "ui/widgets/GlobalHotKeys.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace lumeno::ui {
+
+ShellConveniences::ShellConveniences(TfrmMain &window)
+    : QObject(&window), m_window(window), m_tray(new QSystemTrayIcon(this)), m_hotKeys(new GlobalHotKeys(this)),
+      m_tips(new TipRotator(window.mainStatusBar(), this)), m_help(new THelpForm(&window))
+{
+    setObjectName(QStringLiteral("ShellConveniences"));
+
+    m_tray->setIcon(ShellPictures::appIcon());
+    m_tray->setToolTip(QStringLiteral("Lumeno"));
+    connect(m_tray, &QSystemTrayIcon::activated, this, &ShellConveniences::trayActivated);
+    // Without a tray on the desktop a hidden window could not be brought back.
+    setUsesTray(QSystemTrayIcon::isSystemTrayAvailable());
+    window.installEventFilter(this);
+
+    window.setLoginStep(TfrmMain::LoginStep::TipsTimer, [this] { m_tips->start(); });
+
+    m_help->hide();
+    window.mainStatusBar()->setHelpHandler([this] { m_help->ShowCentredOn(&m_window); });
+
+    // Queued: the authorship box waits for the user, which must not happen inside the
+    // windowing system's event delivery.
+    connect(m_hotKeys, &GlobalHotKeys::pressed, this, &ShellConveniences::HotKeyPressed, Qt::QueuedConnection);
+    registerHotKeys();
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_hotKeys, &GlobalHotKeys::removeAll);
+}
+
+void ShellConveniences::Install(TfrmMain &window)
+{
+    if (!of(window))
+        new ShellConveniences(window);
+}
+
+ShellConveniences *ShellConveniences::of(const TfrmMain &window)
+{
+    return window.findChild<ShellConveniences *>(QStringLiteral("ShellConveniences"), Qt::FindDirectChildrenOnly);
+}
+
+QString ShellConveniences::authorship()
+{
+    return QStringLiteral("Lumeno 个人理财 2.1，由 Lumeno 开发组编写。开心记账，幸福理财！");
+}
+
+void ShellConveniences::setUsesTray(bool use)
+{
+    m_useTray = use;
+    m_tray->setVisible(use);
+}
+
+void ShellConveniences::registerHotKeys()
+{
+    if (!GlobalHotKeys::supported())
+        return;
+    const struct {
+        int id;
+        QKeyCombination keys;
+        const char16_t *name;
+    } keys[] = {
+        {AuthorshipKey, QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Y), u"Ctrl+Alt+Y"},
+        {RestoreKey, QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_R), u"Ctrl+Alt+R"},
+    };
+    QStringList taken;
+    for (const auto &k : keys)
+        if (m_hotKeys->add(k.id, k.keys) == GlobalHotKeys::Result::Taken)
+            taken << QString::fromUtf16(k.name);
+    if (!taken.isEmpty())
+        m_window.mainStatusBar()->setNotice(QStringLiteral("热键 %1 已被其他程序占用").arg(taken.join(QStringLiteral("、"))));
+}
+
+void ShellConveniences::HotKeyPressed(int id)
+{
+    if (id == AuthorshipKey)
+        ShowInfo(authorship());
+    else if (id == RestoreKey)
+        m_window.RestoreFromHotKey();
+}
+
+void ShellConveniences::trayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger)
+        m_window.RestoreFromHotKey();
+}
+
+bool ShellConveniences::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && event->type() == QEvent::WindowStateChange && m_useTray && m_window.isMinimized()) {
+        // Hidden, the window leaves the task bar; the tray icon is the way back. Later,
+        // so that the minimising has finished first.
+        QTimer::singleShot(0, &m_window, [this] {
+            if (m_window.isMinimized())
+                m_window.hide();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace lumeno::ui

@@ -1,0 +1,55 @@
+#pragma once
+// The small conveniences of the main window: the tray icon it hides behind when
+// minimised, the system-wide hot keys Ctrl+Alt+Y and Ctrl+Alt+R, the rotating tips and
+// the help window. Install() puts them into a window once, at its creation.
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+namespace lumeno::ui {
+
+class GlobalHotKeys;
+class THelpForm;
+class TfrmMain;
+class TipRotator;
+
+class ShellConveniences : public QObject
+{
+    Q_OBJECT
+public:
+    enum HotKey { AuthorshipKey = 1, RestoreKey = 2 };
+
+    static void Install(TfrmMain &window);
+    // What Install put into a window; nullptr before.
+    static ShellConveniences *of(const TfrmMain &window);
+
+    static QString authorship();
+
+    // Whether minimising goes to the tray. It follows the desktop; tests set it.
+    bool usesTray() const { return m_useTray; }
+    void setUsesTray(bool use);
+
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    TipRotator *tips() const { return m_tips; }
+    THelpForm *helpForm() const { return m_help; }
+
+    // What a hot key does, whichever way it arrives.
+    void HotKeyPressed(int id);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit ShellConveniences(TfrmMain &window);
+    void registerHotKeys();
+    void trayActivated(QSystemTrayIcon::ActivationReason reason);
+
+    TfrmMain &m_window;
+    QSystemTrayIcon *m_tray;
+    GlobalHotKeys *m_hotKeys;
+    TipRotator *m_tips;
+    THelpForm *m_help;
+    bool m_useTray = false;
+};
+
+} // namespace lumeno::ui
