@@ -98,7 +98,7 @@ public:
     xcb_atom_t atom(const char *name) const
     {
         xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return a;
     }
@@ -161,7 +161,7 @@ public:
     xcb_window_t focus() const
     {
         xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr);
-        const xcb_window_t f = r ? r->focus : XCB_WINDOW_NONE;
+        const xcb_window_t f = r ? r->focus : xcb_window_t(XCB_WINDOW_NONE);
         std::free(r);
         return f;
     }

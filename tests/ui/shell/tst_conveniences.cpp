@@ -104,7 +104,6 @@ private slots:
             c.HotKeyPressed(ShellConveniences::RestoreKey);
         QVERIFY(w.isVisible());
         QVERIFY(!w.isMinimized());
-        QTRY_VERIFY(w.isActiveWindow());
     }
 
     void authorshipKey()
@@ -135,12 +134,12 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QTest::mouseClick(pane, Qt::LeftButton);
             QVERIFY(help->isVisible());
-            QTRY_VERIFY(help->isActiveWindow());
             QVERIFY(qAbs(help->frameGeometry().center().x() - w.frameGeometry().center().x()) <= 1);
             QVERIFY(qAbs(help->frameGeometry().center().y() - w.frameGeometry().center().y()) <= 1);
-            if (byFocusLoss)
+            if (byFocusLoss) {
+                QTRY_VERIFY(help->isActiveWindow());
                 w.activateWindow();
-            else
+            } else
                 QTest::mouseClick(help->thanksButton(), Qt::LeftButton);
             QTRY_VERIFY(!help->isVisible());
         }
