@@ -85,7 +85,7 @@ THelpForm::THelpForm(QWidget *owner) : QWidget(owner, Qt::Dialog | Qt::Frameless
     // The window is exactly its picture: clicks beside the bubble go to what lies behind.
     setMask(m_picture.mask());
 
-    auto *text = new QLabel(QStringLiteral("使用中有疑问？帮助页里有每一页的用法和常见问题："), this);
+    auto *text = new QLabel(QStringLiteral("有疑问？帮助页里有每一页的用法："), this);
     text->setObjectName(QStringLiteral("HelpText"));
     text->setWordWrap(true);
     text->setGeometry(46, 96, 310, 44);
