@@ -217,15 +217,18 @@ class TestHotKeys : public QObject
 {
     Q_OBJECT
 private slots:
-    void restoreKeyBringsTheProgramBack_data()
+    void restoreBringsTheProgramBack_data()
     {
         QTest::addColumn<bool>("tray");
-        QTest::newRow("minimised to the tray") << true;
-        QTest::newRow("minimised where there is no tray") << false;
+        QTest::addColumn<bool>("secondStart");
+        QTest::newRow("Ctrl+Alt+R, minimised to the tray") << true << false;
+        QTest::newRow("Ctrl+Alt+R, minimised where there is no tray") << false << false;
+        QTest::newRow("a second start, minimised to the tray") << true << true;
     }
-    void restoreKeyBringsTheProgramBack()
+    void restoreBringsTheProgramBack()
     {
         QFETCH(bool, tray);
+        QFETCH(bool, secondStart);
         XServer x;
         if (!x.start())
             QSKIP("Xvfb could not start");
@@ -257,7 +260,15 @@ private slots:
         x.focusOn(other);
         QCOMPARE(x.focus(), other);
 
-        x.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")});
+        if (secondStart) {
+            QProcess second;
+            second.setProcessEnvironment(x.environment());
+            second.start(program, {QStringLiteral("--data-dir"), data.path()});
+            QVERIFY(second.waitForFinished(60000));
+            QCOMPARE(second.exitCode(), 0);
+        } else {
+            x.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+r")});
+        }
         QTRY_VERIFY_WITH_TIMEOUT(x.viewable(window), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(x.focus(), window, 20000);
     }

@@ -24,7 +24,7 @@ ShellConveniences::ShellConveniences(TfrmMain &window)
     m_tray->setToolTip(QStringLiteral("Lumeno"));
     connect(m_tray, &QSystemTrayIcon::activated, this, &ShellConveniences::trayActivated);
     // Without a tray on the desktop a hidden window could not be brought back.
-    setUsesTray(QSystemTrayIcon::isSystemTrayAvailable());
+    setTrayProbe(&QSystemTrayIcon::isSystemTrayAvailable);
     window.installEventFilter(this);
 
     window.setLoginStep(TfrmMain::LoginStep::TipsTimer, [this] { m_tips->start(); });
@@ -55,10 +55,10 @@ QString ShellConveniences::authorship()
     return QStringLiteral("Lumeno 个人理财 2.1，由 Lumeno 开发组编写。开心记账，幸福理财！");
 }
 
-void ShellConveniences::setUsesTray(bool use)
+void ShellConveniences::setTrayProbe(std::function<bool()> probe)
 {
-    m_useTray = use;
-    m_tray->setVisible(use);
+    m_trayProbe = std::move(probe);
+    m_tray->setVisible(usesTray());
 }
 
 void ShellConveniences::registerHotKeys()
@@ -97,13 +97,16 @@ void ShellConveniences::trayActivated(QSystemTrayIcon::ActivationReason reason)
 
 bool ShellConveniences::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window && event->type() == QEvent::WindowStateChange && m_useTray && m_window.isMinimized()) {
+    if (watched == &m_window && event->type() == QEvent::WindowStateChange && m_window.isMinimized()) {
+        const bool tray = usesTray();
+        m_tray->setVisible(tray);
         // Hidden, the window leaves the task bar; the tray icon is the way back. Later,
         // so that the minimising has finished first.
-        QTimer::singleShot(0, &m_window, [this] {
-            if (m_window.isMinimized())
-                m_window.hide();
-        });
+        if (tray)
+            QTimer::singleShot(0, &m_window, [this] {
+                if (m_window.isMinimized())
+                    m_window.hide();
+            });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <functional>
 
 namespace lumeno::ui {
 
@@ -25,9 +26,10 @@ public:
 
     static QString authorship();
 
-    // Whether minimising goes to the tray. It follows the desktop; tests set it.
-    bool usesTray() const { return m_useTray; }
-    void setUsesTray(bool use);
+    // Whether minimising goes to the tray: asked again at each minimising, since a tray
+    // can come and go while the program runs. It asks the desktop; tests give their own answer.
+    bool usesTray() const { return m_trayProbe(); }
+    void setTrayProbe(std::function<bool()> probe);
 
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     TipRotator *tips() const { return m_tips; }
@@ -49,7 +51,7 @@ private:
     GlobalHotKeys *m_hotKeys;
     TipRotator *m_tips;
     THelpForm *m_help;
-    bool m_useTray = false;
+    std::function<bool()> m_trayProbe;
 };
 
 } // namespace lumeno::ui

@@ -11,6 +11,7 @@
 #include "ui/shell/PasswordPage.h"
 #include "ui/shell/ShellPictures.h"
 #include "ui/shell/WelcomePage.h"
+#include "ui/widgets/ForegroundWindow.h"
 #include "ui/widgets/GroupBar.h"
 #include "ui/widgets/GroupBarLink.h"
 
@@ -582,11 +583,7 @@ void TfrmMain::RecoverPassword()
 
 void TfrmMain::RestoreFromHotKey()
 {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+    ForegroundWindow::Bring(this);
 }
 
 bool TfrmMain::event(QEvent *event)

@@ -74,25 +74,32 @@ private slots:
 
     void minimiseAndTrayRestore_data()
     {
+        QTest::addColumn<bool>("trayAtStart");
         QTest::addColumn<bool>("tray");
-        QTest::newRow("with a tray the window hides") << true;
-        QTest::newRow("without a tray it stays minimised") << false;
+        QTest::newRow("with a tray the window hides") << true << true;
+        QTest::newRow("without a tray it stays minimised") << false << false;
+        QTest::newRow("the tray went away since the start") << true << false;
+        QTest::newRow("a tray came since the start") << false << true;
     }
     void minimiseAndTrayRestore()
     {
+        QFETCH(bool, trayAtStart);
         QFETCH(bool, tray);
         ShellFixture f;
         TfrmMain &w = f.start();
         ShellConveniences &c = install(w);
         QCOMPARE(c.trayIcon()->toolTip(), QStringLiteral("Lumeno"));
-        c.setUsesTray(tray);
-        QCOMPARE(c.trayIcon()->isVisible(), tray);
+        bool desktopTray = trayAtStart;
+        c.setTrayProbe([&] { return desktopTray; });
+        QCOMPARE(c.trayIcon()->isVisible(), trayAtStart);
+        desktopTray = tray;
 
         w.showMinimized();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QVERIFY(w.isMinimized());
         QCOMPARE(w.isVisible(), !tray);
+        QCOMPARE(c.trayIcon()->isVisible(), tray);
 
         // A right click opens no menu and brings nothing back.
         emit c.trayIcon()->activated(QSystemTrayIcon::Context);
