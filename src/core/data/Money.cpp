@@ -1,5 +1,7 @@
 #include "core/data/Money.h"
 
+#include "core/data/Rounding.h"
+
 namespace lumeno {
 
 namespace {
@@ -69,9 +71,7 @@ Money Money::rounded(int decimals) const
     if (decimals >= 4)
         return *this;
     const std::int64_t unit = pow10(4 - decimals);
-    const std::int64_t a = m_raw < 0 ? -m_raw : m_raw;
-    const std::int64_t r = (a + unit / 2) / unit * unit;
-    return fromRaw(m_raw < 0 ? -r : r);
+    return fromRaw(std::int64_t(divideRounded(m_raw, unit) * unit));
 }
 
 static QString groupDigits(const QString &digits)

@@ -42,6 +42,11 @@ QString Categories::displayName(const Category &c)
     return c.group != 0 ? QStringLiteral("    ") + c.name : c.name;
 }
 
+QList<Category> Categories::LoadAll(const QSqlDatabase &db)
+{
+    return readAll(sql::exec(db, QStringLiteral("select %1 from dFinaItemInfo order by FinaItemID").arg(kColumns)));
+}
+
 QList<Category> Categories::LoadCategoryPage(const QSqlDatabase &db, const QString &types)
 {
     if (types.trimmed() == QLatin1String("-1"))

@@ -40,6 +40,8 @@ public:
     static QList<Category> LoadCategoryPage(const QSqlDatabase &db, const QString &types);
     static CategoryGroups LoadCategoryGroups(const QSqlDatabase &db);
     static Category Load(const QSqlDatabase &db, int id);
+    // Every category of either type, deleted ones included, so stored lines keep their names.
+    static QList<Category> LoadAll(const QSqlDatabase &db);
 
     // Saves a row with the category rules (identifier, trimmed name, level and sort key),
     // then tells the window that the parents changed. Returns the saved row.

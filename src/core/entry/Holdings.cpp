@@ -1,21 +1,12 @@
 #include "core/entry/Holdings.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/Rounding.h"
 #include "core/data/Sql.h"
 
 namespace lumeno {
 
 namespace {
-
-// Whole division rounded half away from zero; `d` is never 0 here.
-qint64 divideRounded(qint64 n, qint64 d)
-{
-    const bool negative = (n < 0) != (d < 0);
-    const qint64 an = n < 0 ? -n : n;
-    const qint64 ad = d < 0 ? -d : d;
-    const qint64 q = (an + ad / 2) / ad;
-    return negative ? -q : q;
-}
 
 Holding fromQuery(const QSqlQuery &q)
 {
@@ -29,8 +20,8 @@ Money Holdings::CostAfter(Money cost, qint64 held, qint64 newHeld, Money amount,
 {
     if (newHeld == 0)
         return Money();
-    const qint64 total = cost.raw() * held + (purchase ? amount.raw() : -amount.raw());
-    return Money::fromRaw(divideRounded(total, newHeld));
+    const __int128 total = __int128(cost.raw()) * held + (purchase ? amount.raw() : -amount.raw());
+    return Money::fromRaw(qint64(divideRounded(total, newHeld)));
 }
 
 QList<Holding> Holdings::Held(const QSqlDatabase &db)
@@ -59,7 +50,8 @@ Holdings::Applied Holdings::ApplyLine(const QSqlDatabase &db, const QString &sto
                   {stockNo, purchase ? stockName : QString()});
         h = Find(db, stockNo);
     }
-    if (purchase)
+    // A purchase names the holding, but never with an empty name over one typed by hand.
+    if (purchase && !stockName.isEmpty())
         h.stockName = stockName;
     const Money before = h.cost;
     const qint64 n = purchase ? h.quantity + quantity : h.quantity - quantity;
@@ -72,24 +64,25 @@ Holdings::Applied Holdings::ApplyLine(const QSqlDatabase &db, const QString &sto
 void Holdings::TakeBackLines(const QSqlDatabase &db, int batchNo, bool purchase)
 {
     // Line by line, latest first, so that two lines of one stock in a batch both come out.
+    // Taking a purchase back is the cost rule's sale of the same shares for the same amount,
+    // and the other way round, so the same exact rule undoes what it did.
     QSqlQuery lines = sql::exec(db, QStringLiteral("select StockNo, OccurNum, Amt, CostBefore from tStockDetail where BatchNo=? "
                                                    "order by RecNo desc, ID desc"), {batchNo});
     while (lines.next()) {
-        const QVariant code = lines.value(0);
-        const QVariant q = lines.value(1);
-        const QVariant amt = lines.value(2);
+        Holding h = Find(db, lines.value(0).toString());
+        if (h.id == 0)
+            continue;
+        const qint64 q = lines.value(1).toLongLong();
+        const Money amount = Money::fromVariant(lines.value(2));
         const QVariant costBefore = lines.value(3);
-        if (purchase) {
-            sql::exec(db, QStringLiteral("update dStockInfo set CurNum=CurNum-? where StockNo=?"), {q, code});
-            sql::exec(db, QStringLiteral("update dStockInfo set Cost=round((Cost*(CurNum+?)-?)*1.0/CurNum) "
-                                         "where StockNo=? and CurNum<>0"), {q, amt, code});
-        } else if (!costBefore.isNull() && Find(db, code.toString()).quantity == 0) {
-            sql::exec(db, QStringLiteral("update dStockInfo set CurNum=CurNum+?, Cost=? where StockNo=?"), {q, costBefore, code});
-        } else {
-            sql::exec(db, QStringLiteral("update dStockInfo set CurNum=CurNum+? where StockNo=?"), {q, code});
-            sql::exec(db, QStringLiteral("update dStockInfo set Cost=round((Cost*(CurNum-?)+?)*1.0/CurNum) "
-                                         "where StockNo=? and CurNum<>0"), {q, amt, code});
-        }
+        const qint64 n = purchase ? h.quantity - q : h.quantity + q;
+        // A sale that emptied its holding gets the holding's cost back from its line.
+        if (!purchase && h.quantity == 0 && !costBefore.isNull())
+            h.cost = Money::fromVariant(costBefore);
+        else
+            h.cost = CostAfter(h.cost, h.quantity, n, amount, !purchase);
+        h.quantity = n;
+        Save(db, h);
     }
     sql::exec(db, QStringLiteral("update dStockInfo set Cost=0 where CurNum=0"));
 }

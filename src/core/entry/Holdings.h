@@ -30,7 +30,7 @@ public:
     static Holding Find(const QSqlDatabase &db, const QString &stockNo);
 
     struct Applied {
-        QString name;     // the holding's name, which a sale's line takes
+        QString name;     // the holding's name, which a sale's line (or an unnamed purchase's) takes
         Money costBefore; // the holding's cost just before the line, kept with the line
     };
     // Applies one trade line to its holding, creating the holding on first use.

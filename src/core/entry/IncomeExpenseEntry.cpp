@@ -7,11 +7,9 @@
 #include "core/data/TDM.h"
 #include "core/ledger/EntryBatch.h"
 
-#include <algorithm>
-
 namespace lumeno {
 
-IncomeExpenseEntry::IncomeExpenseEntry(TDM &dm) : m_dm(dm) {}
+IncomeExpenseEntry::IncomeExpenseEntry(TDM &dm) : BatchEntry(dm) { m_kind = 1; }
 
 QString IncomeExpenseEntry::title(int kind)
 {
@@ -35,15 +33,9 @@ QString IncomeExpenseEntry::namePresets(int kind)
 
 void IncomeExpenseEntry::Close()
 {
-    m_open = false;
-    m_batchNo = m_batchId = 0;
-    m_oldAmount = m_tracked = Money();
-    m_oldDate = {};
+    closeBatch();
+    m_tracked = Money();
     m_lines.clear();
-    m_removedIds.clear();
-    finaId = 0;
-    batchName.clear();
-    memo.clear();
 }
 
 bool IncomeExpenseEntry::OpenNew(int kind, int firstCategory)
@@ -56,16 +48,7 @@ bool IncomeExpenseEntry::OpenNew(int kind, int firstCategory)
         ShowWarning(noAccountWarning());
         return false;
     }
-    m_kind = kind;
-    busiDate = QDateTime::currentDateTime();
-    busiDate = busiDate.addMSecs(-busiDate.time().msec());
-    finaId = accounts.first().finaId;
-    batchName = defaultName(kind);
-    const int last = m_dm.presets().accountSlot(accountSlot(kind));
-    for (const AccountRow &a : accounts)
-        if (a.finaId == last)
-            finaId = last;
-    m_open = true;
+    startNew(kind, accounts, defaultName(kind), accountSlot(kind));
     AddLine(firstCategory);
     return true;
 }
@@ -75,17 +58,9 @@ bool IncomeExpenseEntry::OpenEdit(int batchNo)
     Close();
     m_dm.RefreshAccounts();
     m_dm.RefreshCategoryLists();
-    const std::optional<StoredEntryBatch> stored = LoadEntryBatch(m_dm.db(), batchNo);
-    if (!stored)
+    if (!loadStored(batchNo))
         return false;
-    m_batchId = stored->batch.id;
-    m_kind = stored->batch.kind == 1 ? 1 : 2;
-    m_oldAmount = stored->amount;
-    m_oldDate = busiDate = stored->date;
-    finaId = stored->batch.finaId;
-    batchName = stored->batch.name;
-    memo = stored->batch.memo;
-    m_batchNo = batchNo;
+    m_kind = m_kind == 1 ? 1 : 2;
     QSqlQuery lines = sql::exec(m_dm.db(), QStringLiteral("select a.ID, a.FinaItemID, a.MyMemo, a.OccurBal from tFinaDetail a "
                                                           "where BatchNo=? order by a.RecNo, a.ID"), {batchNo});
     while (lines.next()) {
@@ -141,33 +116,41 @@ QString IncomeExpenseEntry::totalLabel() const
 
 bool IncomeExpenseEntry::Post()
 {
-    // Lines without a category are dropped when the batch is written, so a batch whose
-    // lines all lack one has nothing to record.
-    const bool anyCategorised = std::any_of(m_lines.cbegin(), m_lines.cend(),
-                                            [](const EntryLine &l) { return l.categoryId != 0; });
-    if (!anyCategorised) {
+    m_refusedLine = -1;
+    // An amount on a line without a category has nowhere to go: the user picks one first.
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].categoryId == 0 && !m_lines[i].amount.isZero()) {
+            m_refusedLine = i;
+            ShowWarning(uncategorisedWarning(i + 1));
+            return false;
+        }
+    // Lines with neither are dropped when the batch is written, so a batch of only such
+    // lines has nothing to record.
+    QList<EntryLine> kept;
+    QList<int> removedIds = m_removedIds;
+    for (const EntryLine &l : m_lines) {
+        if (l.categoryId != 0)
+            kept.append(l);
+        else if (l.id != 0)
+            removedIds.append(l.id);
+    }
+    if (kept.isEmpty()) {
         ShowWarning(noLineWarning());
         return false;
     }
-    // A line without a category is dropped; its amount leaves the change with it, so the
-    // account never moves by money that no line carries.
-    for (int i = int(m_lines.size()) - 1; i >= 0; --i)
-        if (m_lines[i].categoryId == 0)
-            RemoveLine(i);
 
     const QSqlDatabase db = m_dm.db();
     DbTransaction t(db);
     // Nothing of the dialog's own state changes until the write has committed, so a
-    // failed write can be retried as it stands.
-    const bool isNewBatch = m_batchNo == 0;
-    const int batchNo = isNewBatch ? m_dm.NewId(QStringLiteral("BatchNo")) : m_batchNo;
-    const QDateTime oldDate = isNewBatch ? busiDate : m_oldDate;
+    // failed write can be retried as it stands. A dropped line carries no amount, so the
+    // change is the tracked total as it is.
+    const int batchNo = numberToWrite();
     const Money change = m_kind == 1 ? m_tracked : -m_tracked;
 
-    for (int id : m_removedIds)
+    for (int id : removedIds)
         sql::exec(db, QStringLiteral("delete from tFinaDetail where ID=?"), {id});
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const EntryLine &l = m_lines[i];
+    for (int i = 0; i < kept.size(); ++i) {
+        const EntryLine &l = kept[i];
         if (l.id == 0)
             sql::exec(db, QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"),
                       {batchNo, l.categoryId, l.amount.toVariant(), l.memo, i + 1});
@@ -176,12 +159,12 @@ bool IncomeExpenseEntry::Post()
                       {l.categoryId, l.amount.toVariant(), l.memo, i + 1, l.id});
     }
 
-    WriteEntryBatch(db, {isNewBatch ? 0 : m_batchId, batchNo, finaId, m_kind, batchName, memo}, m_oldAmount, oldDate,
+    WriteEntryBatch(db, {m_batchId, batchNo, finaId, m_kind, batchName, memo}, m_oldAmount, dateToMoveFrom(),
                     m_oldAmount + change, busiDate);
     t.commit();
 
     // The presets are remembered only once the batch is safely written.
-    for (const EntryLine &l : m_lines)
+    for (const EntryLine &l : kept)
         m_dm.RememberText(memoPresets(m_kind), l.memo);
     m_dm.presets().setAccountSlot(accountSlot(m_kind), finaId);
     m_dm.RememberText(namePresets(m_kind), batchName);

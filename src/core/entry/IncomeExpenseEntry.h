@@ -3,7 +3,7 @@
 // tracked total of the changes made since it was opened, and the write that applies
 // exactly that change to the account and the running balances.
 
-#include "core/data/Money.h"
+#include "core/entry/BatchEntry.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,13 +15,13 @@ class TDM;
 
 struct EntryLine {
     int id = 0;          // 0 until stored
-    int categoryId = 0;  // 0: no category; such lines are dropped when the batch is written
+    int categoryId = 0;  // 0: no category; such a line is dropped when the batch is written, if it has no amount
     QString memo;
     Money amount;
     Money amountAtEditStart;
 };
 
-class IncomeExpenseEntry
+class IncomeExpenseEntry : public BatchEntry
 {
 public:
     explicit IncomeExpenseEntry(TDM &dm);
@@ -34,23 +34,16 @@ public:
     static int accountSlot(int kind) { return kind == 1 ? 0 : 1; }
     static QString noAccountWarning() { return QStringLiteral("请在[我的账户]-->[账户管理]处，先登记账户!"); }
     static QString noLineWarning() { return QStringLiteral("没有记账的数据! 请先录入!!"); }
+    static QString uncategorisedWarning(int lineNumber)
+    {
+        return QStringLiteral("第%1行还没有选择科目!").arg(lineNumber);
+    }
 
     // False, with the warning shown, when there is no account of types 1 to 3.
     // `firstCategory` is the category a new line takes.
     bool OpenNew(int kind, int firstCategory);
     bool OpenEdit(int batchNo);
     void Close();
-    bool isOpen() const { return m_open; }
-    bool isNew() const { return m_batchNo == 0; }
-
-    int kind() const { return m_kind; }
-    int batchNo() const { return m_batchNo; }
-    Money oldAmount() const { return m_oldAmount; }
-
-    QDateTime busiDate;
-    int finaId = 0;
-    QString batchName;
-    QString memo;
 
     const QList<EntryLine> &lines() const { return m_lines; }
     int AddLine(int categoryId);
@@ -64,21 +57,17 @@ public:
     // "%s 元" with |old amount| + tracked total.
     QString totalLabel() const;
 
-    // Writes the batch in one transaction and posts the ledger-refresh notice.
-    // False, with the warning shown, when there is no line.
+    // Writes the batch in one transaction and posts the ledger-refresh notice; nothing
+    // held here changes unless the write commits. False, with the warning shown, when
+    // there is no line to write or a line has an amount but no category.
     bool Post();
+    // The line (from 0) the last refused Post asked to be given a category; -1 if none.
+    int refusedLine() const { return m_refusedLine; }
 
 private:
-    TDM &m_dm;
-    bool m_open = false;
-    int m_kind = 1;
-    int m_batchNo = 0;
-    int m_batchId = 0;
-    Money m_oldAmount;
-    QDateTime m_oldDate;
     Money m_tracked;
     QList<EntryLine> m_lines;
-    QList<int> m_removedIds;
+    int m_refusedLine = -1;
 };
 
 } // namespace lumeno

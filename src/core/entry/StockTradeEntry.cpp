@@ -21,7 +21,7 @@ QString StockTradeEntry::defaultName(int kind)
     return kind == Purchase ? QStringLiteral("买入股票") : QStringLiteral("卖出股票");
 }
 
-StockTradeEntry::StockTradeEntry(TDM &dm) : m_dm(dm) {}
+StockTradeEntry::StockTradeEntry(TDM &dm) : BatchEntry(dm) { m_kind = Purchase; }
 
 QList<AccountRow> StockTradeEntry::accounts() const
 {
@@ -30,15 +30,9 @@ QList<AccountRow> StockTradeEntry::accounts() const
 
 void StockTradeEntry::Close()
 {
-    m_open = false;
-    m_batchNo = m_batchId = 0;
-    m_oldAmount = m_trackedAmount = m_trackedFare = Money();
-    m_oldDate = {};
+    closeBatch();
+    m_trackedAmount = m_trackedFare = Money();
     m_lines.clear();
-    m_removedIds.clear();
-    finaId = 0;
-    batchName.clear();
-    memo.clear();
 }
 
 bool StockTradeEntry::OpenNew(int kind)
@@ -49,16 +43,8 @@ bool StockTradeEntry::OpenNew(int kind)
         ShowWarning(noAccountWarning());
         return false;
     }
-    m_kind = kind == Sale ? Sale : Purchase;
-    const QDateTime now = QDateTime::currentDateTime();
-    busiDate = now.addMSecs(-now.time().msec());
-    finaId = list.first().finaId;
-    batchName = defaultName(m_kind);
-    const int last = m_dm.presets().accountSlot(accountSlot(m_kind));
-    for (const AccountRow &a : list)
-        if (a.finaId == last)
-            finaId = last;
-    m_open = true;
+    const int k = kind == Sale ? Sale : Purchase;
+    startNew(k, list, defaultName(k), accountSlot(k));
     AddLine();
     return true;
 }
@@ -66,17 +52,9 @@ bool StockTradeEntry::OpenNew(int kind)
 bool StockTradeEntry::OpenEdit(int batchNo)
 {
     Close();
-    const std::optional<StoredEntryBatch> stored = LoadEntryBatch(m_dm.db(), batchNo);
-    if (!stored)
+    if (!loadStored(batchNo))
         return false;
-    m_batchId = stored->batch.id;
-    m_kind = stored->batch.kind == Purchase ? Purchase : Sale;
-    m_oldAmount = stored->amount;
-    m_oldDate = busiDate = stored->date;
-    finaId = stored->batch.finaId;
-    batchName = stored->batch.name;
-    memo = stored->batch.memo;
-    m_batchNo = batchNo;
+    m_kind = m_kind == Purchase ? Purchase : Sale;
     QSqlQuery lines = sql::exec(m_dm.db(), QStringLiteral("select ID, StockNo, StockName, OccurNum, Price, Fare from tStockDetail "
                                                           "where BatchNo=? order by RecNo, ID"), {batchNo});
     while (lines.next()) {
@@ -122,10 +100,20 @@ void StockTradeEntry::SetLineCode(int index, const QString &code)
     if (index < 0 || index >= m_lines.size() || c.isEmpty())
         return;
     m_lines[index].stockNo = c;
-    if (isPurchase())
-        m_lines[index].stockName = Holdings::DirectoryName(m_dm.db(), c).left(10);
-    else
-        m_lines[index].stockName = Holdings::Find(m_dm.db(), c).stockName;
+    // A code missing from the directory keeps the name its holding already has.
+    const QString listed = isPurchase() ? Holdings::DirectoryName(m_dm.db(), c).left(10) : QString();
+    m_lines[index].stockName = listed.isEmpty() ? Holdings::Find(m_dm.db(), c).stockName : listed;
+}
+
+bool StockTradeEntry::SetLineName(int index, const QString &name)
+{
+    if (index < 0 || index >= m_lines.size() || !isPurchase())
+        return false;
+    TradeLine &l = m_lines[index];
+    if (!Holdings::DirectoryName(m_dm.db(), l.stockNo).isEmpty())
+        return false;
+    l.stockName = name.trimmed().left(10);
+    return true;
 }
 
 void StockTradeEntry::SetLineQuantity(int index, qint64 quantity)
@@ -164,26 +152,37 @@ bool StockTradeEntry::Post(int currentLine)
         ShowWarning(QStringLiteral("没有记账的数据! 请先录入!!"));
         return false;
     }
-    // Lines without a code are dropped, and their amounts and fees leave the change with them.
-    for (int i = int(m_lines.size()) - 1; i >= 0; --i)
-        if (m_lines[i].stockNo.isEmpty())
-            RemoveLine(i);
+    // Lines without a code are dropped, and their amounts and fees leave the change with
+    // them. Nothing held here changes until the write has committed, so a failed write
+    // can be retried as it stands.
+    QList<TradeLine> kept;
+    QList<int> removedIds = m_removedIds;
+    Money amounts = m_trackedAmount;
+    Money fares = m_trackedFare;
+    for (const TradeLine &l : m_lines) {
+        if (!l.stockNo.isEmpty()) {
+            kept.append(l);
+            continue;
+        }
+        amounts -= l.amount();
+        fares -= l.fare;
+        if (l.id != 0)
+            removedIds.append(l.id);
+    }
 
     const QSqlDatabase db = m_dm.db();
     DbTransaction t(db);
-    const bool isNewBatch = m_batchNo == 0;
-    const int batchNo = isNewBatch ? m_dm.NewId(QStringLiteral("BatchNo")) : m_batchNo;
-    const QDateTime oldDate = isNewBatch ? busiDate : m_oldDate;
-    if (!isNewBatch)
+    const int batchNo = numberToWrite();
+    if (!isNew())
         Holdings::TakeBackLines(db, batchNo, isPurchase());
-    const Money change = isPurchase() ? -(m_trackedAmount + m_trackedFare) : m_trackedAmount - m_trackedFare;
+    const Money change = isPurchase() ? -(amounts + fares) : amounts - fares;
 
-    for (int id : m_removedIds)
+    for (int id : removedIds)
         sql::exec(db, QStringLiteral("delete from tStockDetail where ID=?"), {id});
-    for (int i = 0; i < m_lines.size(); ++i) {
-        TradeLine &l = m_lines[i];
+    for (int i = 0; i < kept.size(); ++i) {
+        TradeLine &l = kept[i];
         const Holdings::Applied applied = Holdings::ApplyLine(db, l.stockNo, l.stockName, l.quantity, l.amount(), isPurchase());
-        if (!isPurchase())
+        if (!isPurchase() || l.stockName.isEmpty())
             l.stockName = applied.name;
         const QVariantList fields{batchNo, i + 1, l.stockNo, l.stockName, l.quantity, l.price.toVariant(),
                                   l.amount().toVariant(), l.fare.toVariant(), applied.costBefore.toVariant()};
@@ -195,7 +194,7 @@ bool StockTradeEntry::Post(int currentLine)
                                          "Price=?, Amt=?, Fare=?, CostBefore=? where ID=?"), fields + QVariantList{l.id});
     }
 
-    WriteEntryBatch(db, {isNewBatch ? 0 : m_batchId, batchNo, finaId, m_kind, batchName, memo}, m_oldAmount, oldDate,
+    WriteEntryBatch(db, {m_batchId, batchNo, finaId, m_kind, batchName, memo}, m_oldAmount, dateToMoveFrom(),
                     m_oldAmount + change, busiDate);
     t.commit();
 

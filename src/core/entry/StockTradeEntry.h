@@ -3,7 +3,7 @@
 // totals of amounts and fees, and the write that moves the holdings, the account and the
 // running balances together.
 
-#include "core/data/Money.h"
+#include "core/entry/BatchEntry.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,7 +26,7 @@ struct TradeLine {
     Money amount() const { return price * quantity; }
 };
 
-class StockTradeEntry
+class StockTradeEntry : public BatchEntry
 {
 public:
     static constexpr int Purchase = 10;
@@ -41,21 +41,17 @@ public:
     bool OpenNew(int kind);
     bool OpenEdit(int batchNo);
     void Close();
-    bool isOpen() const { return m_open; }
-    int kind() const { return m_kind; }
     bool isPurchase() const { return m_kind == Purchase; }
     QList<AccountRow> accounts() const;
-
-    QDateTime busiDate;
-    int finaId = 0;
-    QString batchName;
-    QString memo;
 
     const QList<TradeLine> &lines() const { return m_lines; }
     int AddLine();
     void RemoveLine(int index);
     // A purchase looks the name up in the stock directory; a sale takes the holding's.
     void SetLineCode(int index, const QString &code);
+    // A purchase's line may be named where the directory has no name for its code; false
+    // (nothing changed) otherwise.
+    bool SetLineName(int index, const QString &name);
     void SetLineQuantity(int index, qint64 quantity);
     void SetLinePrice(int index, Money price);
     void SetLineFare(int index, Money fare);
@@ -70,17 +66,9 @@ public:
 private:
     void saveLine(int index);
 
-    TDM &m_dm;
-    bool m_open = false;
-    int m_kind = Purchase;
-    int m_batchNo = 0;
-    int m_batchId = 0;
-    Money m_oldAmount;
-    QDateTime m_oldDate;
     Money m_trackedAmount;
     Money m_trackedFare;
     QList<TradeLine> m_lines;
-    QList<int> m_removedIds;
 };
 
 } // namespace lumeno

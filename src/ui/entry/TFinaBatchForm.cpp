@@ -1,24 +1,15 @@
 #include "ui/entry/TFinaBatchForm.h"
 
-#include "ui/entry/EntryFormLayout.h"
-
 #include "core/data/TDM.h"
+#include "core/entry/Categories.h"
 #include "ui/entry/TFinaBatchFormCategoryDelegate.h"
 #include "ui/entry/TFinaDBComboBox.h"
 #include "ui/ledger/FieldTableModel.h"
-#include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
-#include "ui/widgets/InputHint.h"
-#include "ui/widgets/MoneyDelegate.h"
-#include "ui/widgets/MoneyValidator.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 
 namespace lumeno::ui {
@@ -39,25 +30,12 @@ const QString kStyle = QStringLiteral(
 } // namespace
 
 TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
-    : QWidget(parent),
-      m_dm(dm),
+    : EntryDialogBase(dm, QStringLiteral("FinaBatch"), kStyle, QStringLiteral("增加记录. "), parent),
       m_entry(dm),
-      m_model(new FieldTableModel([this] { return int(m_entry.lines().size()); }, this)),
-      m_title(new QLabel(this)),
-      m_date(new QDateEdit(this)),
       m_name(new QComboBox(this)),
-      m_account(new TFinaDBComboBox(this)),
-      m_lines(new DataGrid(this)),
-      m_total(new QLabel(this)),
-      m_memo(new QPlainTextEdit(this)),
-      m_add(new QPushButton(QStringLiteral("增加(&I)"), this)),
-      m_remove(new QPushButton(QStringLiteral("删除(&D)"), this)),
-      m_ok(new QPushButton(QStringLiteral("确定"), this)),
-      m_cancel(new QPushButton(QStringLiteral("取消"), this))
+      m_account(new TFinaDBComboBox(this))
 {
     setObjectName(QStringLiteral("TFinaBatchForm"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(kStyle);
 
     // Lines are read through the entry and every change goes back through it, so the
     // tracked total sees each saved amount.
@@ -67,6 +45,8 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
         QStringLiteral("FinaItemID"), [&e](int r) { return e.lines()[r].categoryId; },
         [this](int r, const QVariant &v) {
             const int id = v.toInt();
+            if (!m_namedCategories.contains(id))
+                loadCategoryNames();
             m_entry.SetLineCategory(r, id);
             if (id)
                 m_currentCategory = id;
@@ -90,17 +70,6 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
             return true;
         });
 
-    m_title->setObjectName(QStringLiteral("FinaBatchTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-
-    m_date->setObjectName(QStringLiteral("FinaBatchDate"));
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_date->setCalendarPopup(true);
-    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (!m_loading && d.isValid())
-            m_entry.busiDate = QDateTime(d, m_entry.busiDate.time());
-    });
-
     m_name->setObjectName(QStringLiteral("FinaBatchName"));
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
@@ -120,64 +89,27 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
             m_entry.finaId = id;
     });
 
-    m_lines->setObjectName(QStringLiteral("FinaBatchLines"));
+    DataGrid *lines = linesGrid();
     // The footer shows the tracked total as "0.00".
     GridColumn amount(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money, 90);
     amount.withFooterValue().withDecimals(2).footerFormat = GridFormat::Decimal;
-    m_lines->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::RowNumber, 44)
-                             .readOnlyColumn(),
-                         GridColumn(QStringLiteral("科目"), QStringLiteral("FinaItemID"), GridFormat::Text, 130),
-                         GridColumn(QStringLiteral("摘要"), QStringLiteral("MyMemo"), GridFormat::Text, 130),
-                         amount});
-    m_lines->setModel(m_model);
-    m_lines->setEditable(true);
+    lines->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::RowNumber, 44)
+                           .readOnlyColumn(),
+                       GridColumn(QStringLiteral("科目"), QStringLiteral("FinaItemID"), GridFormat::Text, 130),
+                       GridColumn(QStringLiteral("摘要"), QStringLiteral("MyMemo"), GridFormat::Text, 130),
+                       amount});
+    lines->addRowStyler(
+        [this](const GridRow &row) {
+            CellStyle style;
+            if (m_deletedCategories.contains(row.integer(QStringLiteral("FinaItemID"))))
+                style.foreground = TFinaBatchFormCategoryDelegate::deletedColor();
+            return style;
+        },
+        {QStringLiteral("FinaItemID")});
+    finishSetup(m_account, m_name);
     m_categoryDelegate = new TFinaBatchFormCategoryDelegate(
-        m_lines->gridModel(), [this] { return m_entry.kind(); }, [this] { return categories(); }, m_lines);
-    m_lines->view()->setItemDelegateForColumn(m_lines->columnIndex(QStringLiteral("FinaItemID")), m_categoryDelegate);
-
-    m_total->setObjectName(QStringLiteral("FinaBatchTotal"));
-    m_memo->setObjectName(QStringLiteral("FinaBatchMemo"));
-    m_memo->setTabChangesFocus(true);
-    m_memo->setFixedHeight(fontMetrics().lineSpacing() * 3 + 14);
-    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading)
-            m_entry.memo = m_memo->toPlainText();
-    });
-
-    m_add->setObjectName(QStringLiteral("FinaBatchAdd"));
-    m_add->setToolTip(QStringLiteral("增加记录. "));
-    m_remove->setObjectName(QStringLiteral("FinaBatchRemove"));
-    m_remove->setToolTip(QStringLiteral("删除记录."));
-    m_ok->setObjectName(QStringLiteral("FinaBatchOk"));
-    m_cancel->setObjectName(QStringLiteral("FinaBatchCancel"));
-    // A click on a button leaves the focus in the cell being edited, so that its text is
-    // checked (and refused text kept in view) before the button acts.
-    for (QPushButton *b : {m_add, m_remove, m_ok, m_cancel}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::TabFocus);
-    }
-
-    auto guarded = [this](void (TFinaBatchForm::*op)()) {
-        return [this, op] { ActionList::Guarded([this, op] { (this->*op)(); }); };
-    };
-    connect(m_add, &QPushButton::clicked, this, guarded(&TFinaBatchForm::AddLine));
-    connect(m_remove, &QPushButton::clicked, this, guarded(&TFinaBatchForm::RemoveLine));
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        bool refused = true;
-        ActionList::Guarded([this, &refused] {
-            Post();
-            refused = false;
-        });
-        // A write the engine refused leaves the dialog open with what it still holds.
-        if (refused && isOpen()) {
-            m_model->reload();
-            updateTotals();
-        }
-    });
-    connect(m_cancel, &QPushButton::clicked, this, &TFinaBatchForm::Cancel);
-    BuildEntryFormLayout(this, {m_title, m_date, m_account, m_name, m_lines, m_total, m_memo, m_add, m_remove, m_ok, m_cancel});
-
-    updateTotals();
+        lines->gridModel(), [this] { return m_entry.kind(); }, [this] { return categories(); }, lines);
+    lines->view()->setItemDelegateForColumn(lines->columnIndex(QStringLiteral("FinaItemID")), m_categoryDelegate);
 }
 
 QList<CategoryRow> TFinaBatchForm::categories() const
@@ -187,143 +119,76 @@ QList<CategoryRow> TFinaBatchForm::categories() const
 
 bool TFinaBatchForm::OpenNew(int kind)
 {
-    if (!m_entry.OpenNew(kind, 0)) {
-        closeEntry();
-        return false;
+    discardCellEdit();
+    const bool opened = m_entry.OpenNew(kind, 0);
+    if (opened) {
+        // A new line starts on the first category of the list just read.
+        const QList<CategoryRow> list = categories();
+        m_currentCategory = list.isEmpty() ? 0 : list.first().id;
+        m_entry.SetLineCategory(0, m_currentCategory);
     }
-    // A new line starts on the first category of the list just read.
-    const QList<CategoryRow> list = categories();
-    m_currentCategory = list.isEmpty() ? 0 : list.first().id;
-    m_entry.SetLineCategory(0, m_currentCategory);
-    applyKind();
-    loadFields();
-    m_account->setEnabled(true);
-    show();
-    return true;
+    return present(opened, m_account, true);
 }
 
 bool TFinaBatchForm::OpenEdit(int batchNo)
 {
-    if (!m_entry.OpenEdit(batchNo)) {
-        closeEntry();
-        return false;
+    discardCellEdit();
+    const bool opened = m_entry.OpenEdit(batchNo);
+    if (opened) {
+        const QList<CategoryRow> list = categories();
+        m_currentCategory = list.isEmpty() ? 0 : list.first().id;
     }
-    const QList<CategoryRow> list = categories();
-    m_currentCategory = list.isEmpty() ? 0 : list.first().id;
-    applyKind();
-    loadFields();
-    m_account->setEnabled(false);
-    show();
-    return true;
+    return present(opened, m_account, false);
 }
 
 void TFinaBatchForm::applyKind()
 {
     const int kind = m_entry.kind();
-    m_title->setText(IncomeExpenseEntry::title(kind));
-    m_title->setProperty("kind", kind);
-    m_title->style()->unpolish(m_title);
-    m_title->style()->polish(m_title);
+    setTitle(IncomeExpenseEntry::title(kind), kind);
 
     m_loading = true;
     m_name->clear();
     m_name->addItems(m_dm.presets().list(IncomeExpenseEntry::namePresets(kind)));
     m_loading = false;
 
-    QStringList keys, names;
-    for (const CategoryRow &c : categories()) {
+    loadCategoryNames();
+    linesGrid()->setPickList(QStringLiteral("MyMemo"), {}, m_dm.presets().list(IncomeExpenseEntry::memoPresets(kind)));
+}
+
+void TFinaBatchForm::loadCategoryNames()
+{
+    QStringList keys{QStringLiteral("0")}, names{QString()};
+    m_namedCategories = {0};
+    m_deletedCategories.clear();
+    for (const Category &c : Categories::LoadAll(m_dm.db())) {
         keys << QString::number(c.id);
         names << c.name;
+        m_namedCategories.insert(c.id);
+        if (c.isDel)
+            m_deletedCategories.insert(c.id);
     }
-    m_lines->setPickList(QStringLiteral("FinaItemID"), keys, names);
-    m_lines->setPickList(QStringLiteral("MyMemo"), {}, m_dm.presets().list(IncomeExpenseEntry::memoPresets(kind)));
+    linesGrid()->setPickList(QStringLiteral("FinaItemID"), keys, names);
 }
 
-void TFinaBatchForm::loadFields()
+void TFinaBatchForm::loadOwnFields()
 {
-    m_loading = true;
-    m_date->setDate(m_entry.busiDate.date());
     m_name->setEditText(m_entry.batchName);
     m_account->setFinaId(m_entry.finaId);
-    m_memo->setPlainText(m_entry.memo);
-    m_loading = false;
-    m_model->reload();
-    updateTotals();
 }
 
-void TFinaBatchForm::updateTotals()
+void TFinaBatchForm::showTotals()
 {
-    m_lines->setFooterValue(QStringLiteral("OccurBal"), m_entry.trackedTotal());
-    m_total->setText(m_entry.totalLabel());
-    m_remove->setEnabled(!m_entry.lines().isEmpty());
+    linesGrid()->setFooterValue(QStringLiteral("OccurBal"), m_entry.trackedTotal());
+    totalLabel()->setText(m_entry.totalLabel());
 }
 
-bool TFinaBatchForm::finishCellEdit()
+bool TFinaBatchForm::writeEntry()
 {
-    QTableView *view = m_lines->view();
-    const QModelIndex current = view->currentIndex();
-    QWidget *editor = current.isValid() ? view->indexWidget(current) : nullptr;
-    if (!editor)
+    if (m_entry.Post())
         return true;
-    if (MoneyDelegate::isMoneyEditor(editor)) {
-        auto *field = static_cast<QLineEdit *>(editor);
-        const auto *validator = qobject_cast<const MoneyValidator *>(field->validator());
-        const QString problem = MoneyValidator::problem(field->text(), validator ? validator->decimals() : 4);
-        if (!problem.isEmpty()) {
-            InputHint::show(field, problem);
-            field->setFocus();
-            return false;
-        }
-    }
-    // Leaving the cell hands its editor's text to the grid.
-    view->setCurrentIndex(QModelIndex());
-    m_lines->setCurrentRow(current.row());
-    return true;
-}
-
-void TFinaBatchForm::AddLine()
-{
-    if (!isOpen() || !finishCellEdit())
-        return;
-    const int row = m_entry.AddLine(m_currentCategory);
-    m_model->reload();
-    m_lines->setCurrentRow(row);
-    updateTotals();
-}
-
-void TFinaBatchForm::RemoveLine()
-{
-    if (!finishCellEdit())
-        return;
-    const int row = m_lines->currentRow();
-    if (!isOpen() || row < 0 || row >= m_entry.lines().size())
-        return;
-    m_entry.RemoveLine(row);
-    m_model->reload();
-    updateTotals();
-}
-
-bool TFinaBatchForm::Post()
-{
-    if (!isOpen() || !finishCellEdit())
-        return false;
-    if (!m_entry.Post())
-        return false;
-    closeEntry();
-    return true;
-}
-
-void TFinaBatchForm::Cancel()
-{
-    closeEntry();
-}
-
-void TFinaBatchForm::closeEntry()
-{
-    m_entry.Close();
-    m_model->reload();
-    updateTotals();
-    hide();
+    if (m_entry.refusedLine() >= 0)
+        focusCell(m_entry.refusedLine(), QStringLiteral("FinaItemID"));
+    return false;
 }
 
 } // namespace lumeno::ui

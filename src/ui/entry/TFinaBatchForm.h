@@ -4,23 +4,18 @@
 
 #include "core/data/TDM.h"
 #include "core/entry/IncomeExpenseEntry.h"
+#include "ui/entry/EntryDialogBase.h"
 
-#include <QWidget>
+#include <QSet>
 
 class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace lumeno::ui {
 
-class DataGrid;
-class FieldTableModel;
 class TFinaBatchFormCategoryDelegate;
 class TFinaDBComboBox;
 
-class TFinaBatchForm : public QWidget
+class TFinaBatchForm : public EntryDialogBase
 {
     Q_OBJECT
 public:
@@ -31,59 +26,41 @@ public:
     bool OpenNew(int kind);
     // An existing income or expense batch; its account cannot be changed.
     bool OpenEdit(int batchNo);
-    // 确定: writes the batch and hides; false (the dialog stays as it is) when refused.
-    bool Post();
-    // 取消: drops everything and hides.
-    void Cancel();
-    // 增加 and 删除 of the lines.
-    void AddLine();
-    void RemoveLine();
 
-    bool isOpen() const { return m_entry.isOpen(); }
+    bool isOpen() const override { return m_entry.isOpen(); }
     const IncomeExpenseEntry &entry() const { return m_entry; }
     // The category a new line takes.
     int currentCategory() const { return m_currentCategory; }
 
-    QLabel *titleLabel() const { return m_title; }
-    QDateEdit *dateEdit() const { return m_date; }
     QComboBox *nameBox() const { return m_name; }
     TFinaDBComboBox *accountBox() const { return m_account; }
-    DataGrid *linesGrid() const { return m_lines; }
-    QLabel *totalLabel() const { return m_total; }
-    QPlainTextEdit *memoEdit() const { return m_memo; }
-    QPushButton *addButton() const { return m_add; }
-    QPushButton *removeButton() const { return m_remove; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
+
+protected:
+    QDateTime &entryDate() override { return m_entry.busiDate; }
+    QString &entryMemo() override { return m_entry.memo; }
+    int lineCount() const override { return int(m_entry.lines().size()); }
+    int appendLine() override { return m_entry.AddLine(m_currentCategory); }
+    void dropLine(int row) override { m_entry.RemoveLine(row); }
+    bool writeEntry() override;
+    void closeEntry() override { m_entry.Close(); }
+    void showTotals() override;
+    void applyKind() override;
+    void loadOwnFields() override;
 
 private:
     QList<CategoryRow> categories() const;
-    void applyKind();
-    void loadFields();
-    void updateTotals();
-    // Takes in what an open cell editor holds, as leaving the cell does. False, with the
-    // editor kept open and its hint shown, when the text is no amount.
-    bool finishCellEdit();
-    void closeEntry();
+    // The names every category shows under in the lines, deleted ones and those of the
+    // other kind included, so that no line ever shows a bare number.
+    void loadCategoryNames();
 
-    TDM &m_dm;
     IncomeExpenseEntry m_entry;
     int m_currentCategory = 0;
-    bool m_loading = false;
+    QSet<int> m_namedCategories;
+    QSet<int> m_deletedCategories;
 
-    FieldTableModel *m_model;
     TFinaBatchFormCategoryDelegate *m_categoryDelegate = nullptr;
-    QLabel *m_title;
-    QDateEdit *m_date;
     QComboBox *m_name;
     TFinaDBComboBox *m_account;
-    DataGrid *m_lines;
-    QLabel *m_total;
-    QPlainTextEdit *m_memo;
-    QPushButton *m_add;
-    QPushButton *m_remove;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
 };
 
 } // namespace lumeno::ui

@@ -70,8 +70,19 @@ QWidget *TFinaBatchFormCategoryDelegate::createEditor(QWidget *parent, const QSt
 
 void TFinaBatchFormCategoryDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toInt()));
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo)
+        return;
+    const int id = index.data(Qt::EditRole).toInt();
+    if (id != 0 && combo->findData(id) < 0)
+        addOutsider(combo, id, index.data(Qt::DisplayRole).toString());
+    combo->setCurrentIndex(combo->findData(id));
+}
+
+void TFinaBatchFormCategoryDelegate::addOutsider(QComboBox *editor, int id, const QString &name)
+{
+    editor->addItem(name, id);
+    editor->setItemData(editor->count() - 1, QBrush(deletedColor()), Qt::ForegroundRole);
 }
 
 void TFinaBatchFormCategoryDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
@@ -99,6 +110,8 @@ void TFinaBatchFormCategoryDelegate::pick(QComboBox *editor)
         return;
     }
     const int chosen = id.toInt();
+    if (chosen != 0 && editor->findData(chosen) < 0)
+        addOutsider(editor, chosen, name);
     editor->setCurrentIndex(chosen ? editor->findData(chosen) : -1);
     emit commitData(editor);
     emit closeEditor(editor);

@@ -3,26 +3,14 @@
 // lines, or an existing one to edit. It sits without a frame beside the ledger list.
 
 #include "core/entry/StockTradeEntry.h"
-
-#include <QWidget>
+#include "ui/entry/EntryDialogBase.h"
 
 class QComboBox;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
-namespace lumeno {
-class TDM;
-}
 
 namespace lumeno::ui {
 
-class DataGrid;
-class FieldTableModel;
-
-class TStockBatchForm : public QWidget
+class TStockBatchForm : public EntryDialogBase
 {
     Q_OBJECT
 public:
@@ -33,57 +21,31 @@ public:
     bool OpenNew(int kind);
     // An existing trade; its account cannot be changed.
     bool OpenEdit(int batchNo);
-    // 确定: writes the trade and hides; false (the dialog stays as it is) when refused.
-    bool Post();
-    // 取消: drops everything and hides.
-    void Cancel();
-    // 增加 and 删除 of the lines.
-    void AddLine();
-    void RemoveLine();
 
-    bool isOpen() const { return m_entry.isOpen(); }
+    bool isOpen() const override { return m_entry.isOpen(); }
     const StockTradeEntry &entry() const { return m_entry; }
     // The trade being edited; 0 for a new one.
-    int editedBatchNo() const { return m_batchNo; }
+    int editedBatchNo() const { return m_entry.batchNo(); }
 
-    QLabel *titleLabel() const { return m_title; }
-    QDateEdit *dateEdit() const { return m_date; }
     QLineEdit *nameEdit() const { return m_name; }
     QComboBox *accountBox() const { return m_account; }
-    DataGrid *linesGrid() const { return m_lines; }
-    QLabel *totalLabel() const { return m_total; }
-    QPlainTextEdit *memoEdit() const { return m_memo; }
-    QPushButton *addButton() const { return m_add; }
-    QPushButton *removeButton() const { return m_remove; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *cancelButton() const { return m_cancel; }
+
+protected:
+    QDateTime &entryDate() override { return m_entry.busiDate; }
+    QString &entryMemo() override { return m_entry.memo; }
+    int lineCount() const override { return int(m_entry.lines().size()); }
+    int appendLine() override { return m_entry.AddLine(); }
+    void dropLine(int row) override { m_entry.RemoveLine(row); }
+    bool writeEntry() override;
+    void closeEntry() override { m_entry.Close(); }
+    void showTotals() override;
+    void applyKind() override;
+    void loadOwnFields() override;
 
 private:
-    void shown(bool accountEnabled);
-    void applyKind();
-    void loadAccounts();
-    void updateTotals();
-    // Takes in (or refuses) what an open cell editor holds, as leaving the cell does.
-    void finishCellEdit();
-    void closeEntry();
-
-    TDM &m_dm;
     StockTradeEntry m_entry;
-    int m_batchNo = 0;
-    bool m_loading = false;
-
-    FieldTableModel *m_model;
-    QLabel *m_title;
-    QDateEdit *m_date;
     QLineEdit *m_name;
     QComboBox *m_account;
-    DataGrid *m_lines;
-    QLabel *m_total;
-    QPlainTextEdit *m_memo;
-    QPushButton *m_add;
-    QPushButton *m_remove;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
 };
 
 } // namespace lumeno::ui

@@ -1,5 +1,7 @@
 #include "ui/widgets/CalcExpression.h"
 
+#include "core/data/Rounding.h"
+
 #include <limits>
 
 namespace lumeno::ui {
@@ -7,16 +9,6 @@ namespace lumeno::ui {
 namespace {
 
 using Wide = __int128;
-
-// Rounds n / d half away from zero, as Money::rounded does.
-Wide divideRounded(Wide n, Wide d)
-{
-    const bool negative = (n < 0) != (d < 0);
-    const Wide an = n < 0 ? -n : n;
-    const Wide ad = d < 0 ? -d : d;
-    const Wide q = (an + ad / 2) / ad;
-    return negative ? -q : q;
-}
 
 std::optional<Money> fitted(Wide raw)
 {

@@ -44,8 +44,10 @@ struct Fixture {
         e.SetLineAmount(0, m("30"));
         e.SetLineMemo(0, QStringLiteral("食堂"));
         e.SetLineAmount(e.AddLine(lunch), m("12.5"));
-        if (e.totalLabel() != QStringLiteral("42.5 元"))
-            qWarning("label %s", qPrintable(e.totalLabel()));
+        // The label shows the lines before anything is written; a mismatch fails the test
+        // that recorded the batch.
+        if (!QTest::qCompare(e.totalLabel(), QStringLiteral("42.5 元"), "e.totalLabel()", "\"42.5 元\"", __FILE__, __LINE__))
+            return 0;
         e.Post();
         return book.scalar(QStringLiteral("select max(BatchNo) from tFinaBatch")).toInt();
     }
@@ -163,16 +165,21 @@ private slots:
         QCOMPARE(prompter.lastText(), IncomeExpenseEntry::noLineWarning());
         QVERIFY(e.isOpen());
 
-        // lines that all lack a category are no data either: nothing is written, nothing dropped
+        // an amount without a category is refused, naming its line: nothing written or dropped
         e.SetLineAmount(e.AddLine(0), m("7"));
         prompter.shown.clear();
         QVERIFY(!e.Post());
-        QCOMPARE(prompter.lastText(), IncomeExpenseEntry::noLineWarning());
+        QCOMPARE(prompter.lastText(), IncomeExpenseEntry::uncategorisedWarning(1));
+        QCOMPARE(e.refusedLine(), 0);
         QCOMPARE(e.lines().size(), 1);
         QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=1")).toInt(), 0);
 
-        // a line without a category is dropped, and its amount with it
-        e.SetLineAmount(e.AddLine(0), m("500"));
+        // lines with neither are no data, and are dropped once another line has some
+        e.SetLineAmount(0, Money());
+        QVERIFY(!e.Post());
+        QCOMPARE(prompter.lastText(), IncomeExpenseEntry::noLineWarning());
+        QCOMPARE(e.refusedLine(), -1);
+        QCOMPARE(e.lines().size(), 1);
         e.SetLineAmount(e.AddLine(f.lunch), m("8"));
         QVERIFY(e.Post());
         QCOMPARE(f.balance(f.wallet), m("108"));

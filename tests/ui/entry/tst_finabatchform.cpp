@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/data/Sql.h"
+#include "core/entry/Categories.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/Accounts.h"
 #include "ui/entry/CategoryPicker.h"
@@ -330,6 +331,136 @@ private slots:
         form.AddLine();
         QCOMPARE(form.entry().lines()[1].categoryId, taxi);
         QCOMPARE(form.currentCategory(), taxi);
+    }
+
+    void categoryOutsideTheList_data()
+    {
+        QTest::addColumn<bool>("deletedSince");
+        QTest::newRow("picked from the other kind") << false;
+        QTest::newRow("deleted since it was stored") << true;
+    }
+    // A category the kind's drop-down does not hold stays the line's own when the user
+    // enters and leaves its cell: it is shown by its name and written with its amount.
+    void categoryOutsideTheList()
+    {
+        QFETCH(bool, deletedSince);
+        Fixture f;
+        // An income sub-category under a group that serves both kinds.
+        f.book.exec(QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
+                                   "FinaItemLevel, IsDel, RecNo) values(900, 3, 0, '人情', 1, 0, 900), "
+                                   "(901, 1, 900, '红包', 2, 0, 900)"));
+        TFinaBatchForm form(f.book.dm());
+        int category = 901;
+        if (deletedSince) {
+            category = f.category(QStringLiteral("午餐"));
+            IncomeExpenseEntry e(f.book.dm());
+            QVERIFY(e.OpenNew(2, category));
+            e.finaId = f.wallet;
+            e.SetLineAmount(0, m("20"));
+            QVERIFY(e.Post());
+            Categories::SetDeleted(f.book.dm(), category, true);
+            QVERIFY(form.OpenEdit(f.book.scalar(QStringLiteral("select max(BatchNo) from tFinaBatch")).toInt()));
+            QVERIFY(typeAmount(form, 0, QStringLiteral("25")));
+        } else {
+            QVERIFY(form.OpenNew(2));
+            form.accountBox()->setFinaId(f.wallet);
+            QVERIFY(typeAmount(form, 0, QStringLiteral("25")));
+            ui::CategoryPicker::setShownHook([](ui::CategoryPicker &picker) {
+                for (int i = 0; i < picker.parentList()->count(); ++i)
+                    if (picker.parentList()->item(i)->data(Qt::UserRole).toInt() == 900)
+                        picker.parentList()->setCurrentRow(i);
+                for (int i = 0; i < picker.childList()->count(); ++i)
+                    if (picker.childList()->item(i)->data(Qt::UserRole).toInt() == 901)
+                        picker.childList()->setCurrentRow(i);
+                picker.confirm();
+            });
+            auto *combo = qobject_cast<QComboBox *>(editCell(form, 0, 1));
+            QVERIFY(combo);
+            combo->findChild<QToolButton *>(QStringLiteral("categoryPickButton"))->click();
+            ui::CategoryPicker::setShownHook({});
+        }
+        const QString name = deletedSince ? QStringLiteral("午餐") : QStringLiteral("红包");
+        QCOMPARE(form.entry().lines()[0].categoryId, category);
+        QCOMPARE(form.linesGrid()->displayText(0, 1), name);
+        const QVariant colour = view(form)->model()->index(0, 1).data(Qt::ForegroundRole);
+        QCOMPARE(colour.isValid() && colour.value<QBrush>().color() == ui::TFinaBatchFormCategoryDelegate::deletedColor(),
+                 deletedSince);
+
+        // Entering the cell and leaving it changes nothing.
+        auto *combo = qobject_cast<QComboBox *>(editCell(form, 0, 1));
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), name);
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY(form.isHidden());
+        QCOMPARE(f.book.scalar(QStringLiteral("select FinaItemID||'/'||OccurBal from tFinaDetail where BatchNo="
+                                              "(select max(BatchNo) from tFinaBatch)")).toString(),
+                 QStringLiteral("%1/250000").arg(category));
+        QCOMPARE(f.balance(f.wallet), m("75"));
+    }
+
+    // A line with an amount but no category refuses 确定 and takes the cursor to its
+    // category; a line with neither is dropped as before.
+    void amountWithoutACategory()
+    {
+        Fixture f;
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenNew(2));
+        form.accountBox()->setFinaId(f.wallet);
+        QVERIFY(typeAmount(form, 0, QStringLiteral("5")));
+        form.AddLine();
+        form.AddLine();
+        QAbstractItemModel *grid = view(form)->model();
+        QVERIFY(grid->setData(grid->index(1, 1), QStringLiteral("0")));
+        QVERIFY(grid->setData(grid->index(2, 1), QStringLiteral("0")));
+        QVERIFY(typeAmount(form, 1, QStringLiteral("7")));
+
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY(form.isVisible() && form.isOpen());
+        QCOMPARE(f.prompter.lastText(), QStringLiteral("第2行还没有选择科目!"));
+        QCOMPARE(view(form)->currentIndex(), grid->index(1, 1));
+        auto *combo = qobject_cast<QComboBox *>(view(form)->indexWidget(grid->index(1, 1)));
+        QVERIFY(combo);
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=2")).toInt(), 0);
+
+        const int lunch = combo->findData(f.category(QStringLiteral("午餐")));
+        combo->setCurrentIndex(lunch);
+        emit combo->activated(lunch);
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY(form.isHidden());
+        QCOMPARE(f.book.scalar(QStringLiteral("select group_concat(OccurBal, ',') from tFinaDetail where BatchNo="
+                                              "(select max(BatchNo) from tFinaBatch)")).toString(),
+                 QStringLiteral("50000,70000"));
+        QCOMPARE(f.balance(f.wallet), m("88"));
+    }
+
+    // A write the engine refuses leaves every line of the dialog in place, the one that
+    // would be dropped included, so that 确定 can simply be tried again.
+    void failedWriteKeepsTheLines()
+    {
+        Fixture f;
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenNew(2));
+        form.accountBox()->setFinaId(f.wallet);
+        QVERIFY(typeAmount(form, 0, QStringLiteral("30")));
+        form.AddLine();
+        QAbstractItemModel *grid = view(form)->model();
+        QVERIFY(grid->setData(grid->index(1, 1), QStringLiteral("0")));
+        f.book.exec(QStringLiteral("create trigger refuse before insert on tFinaBatch "
+                                   "begin select raise(abort, 'disk is full'); end"));
+
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QCOMPARE(f.prompter.shown.last().icon, Prompter::Icon::Critical);
+        QVERIFY(form.isVisible() && form.isOpen());
+        QCOMPARE(form.linesGrid()->rowCount(), 2);
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("30 元"));
+        QCOMPARE(f.balance(f.wallet), m("100"));
+
+        f.book.exec(QStringLiteral("drop trigger refuse"));
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY(form.isHidden());
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaDetail where BatchNo="
+                                              "(select max(BatchNo) from tFinaBatch)")).toInt(), 1);
+        QCOMPARE(f.balance(f.wallet), m("70"));
     }
 
     // Editing keeps the account and the time of day; a changed date moves only the date.

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 using namespace lumeno;
@@ -207,6 +208,65 @@ private slots:
         QCOMPARE(f.ledger()->current()->batchName, QStringLiteral("买入股票"));
     }
 
+    // A purchase names a code the directory does not know; a code it knows keeps the
+    // directory's name; a holding named by hand keeps its name through a purchase.
+    void namesWhereTheDirectoryHasNone()
+    {
+        Book f;
+        f.openAll();
+        Holdings::Save(f.book.db(), {Holdings::AddEmpty(f.book.db()), QStringLiteral("654321"), QStringLiteral("手填名"), 0, {}});
+        f.run(QStringLiteral("FinaLogStockBuyAction"));
+        TStockBatchForm *d = f.dialog();
+        const QStringList codes{QStringLiteral("123456"), QStringLiteral("654321"), QStringLiteral("600000")};
+        for (int row = 0; row < codes.size(); ++row) {
+            if (row > 0)
+                QTest::mouseClick(d->addButton(), Qt::LeftButton);
+            f.type(row, QStringLiteral("StockNo"), codes[row]);
+            f.type(row, QStringLiteral("OccurNum"), QStringLiteral("1"));
+            f.type(row, QStringLiteral("Price"), QStringLiteral("1"));
+        }
+        QCOMPARE(f.shown(0, QStringLiteral("StockName")), QString());
+        QCOMPARE(f.shown(1, QStringLiteral("StockName")), QStringLiteral("手填名"));
+        // Names are typed through an input method, so they arrive as text rather than keys.
+        for (const auto &[row, name] : {std::pair{0, QStringLiteral("自选一号")}, std::pair{2, QStringLiteral("别名")}}) {
+            auto *editor = qobject_cast<QLineEdit *>(f.editCell(row, QStringLiteral("StockName")));
+            QVERIFY(editor);
+            editor->setText(name);
+            QTest::keyClick(editor, Qt::Key_Return);
+            f.deliver();
+        }
+        QCOMPARE(f.shown(0, QStringLiteral("StockName")), QStringLiteral("自选一号"));
+        QCOMPARE(f.shown(2, QStringLiteral("StockName")), QStringLiteral("浦发银行"));
+
+        f.lines()->setCurrentRow(0);
+        f.confirm();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.holding("123456").stockName, QStringLiteral("自选一号"));
+        QCOMPARE(f.holding("654321").stockName, QStringLiteral("手填名"));
+        QCOMPARE(f.holding("654321").quantity, 1);
+        QCOMPARE(f.holding("600000").stockName, QStringLiteral("浦发银行"));
+    }
+
+    // Taking a purchase back out of its holding follows the exact cost rule, whatever the
+    // size of the numbers: (3 × cost − 10) / 2, rounded half away from zero.
+    void restoreTakesTheExactCostBack()
+    {
+        Book f;
+        f.openAll();
+        f.trade(StockTradeEntry::Purchase, "600000", 1, "10", "0");
+        Holding h = f.holding("600000");
+        h.quantity = 3;
+        h.cost = Money::fromRaw(3002399751680331);
+        Holdings::Save(f.book.db(), h);
+
+        QVERIFY(f.select(StockTradeEntry::Purchase));
+        f.prompter.answers = {true};
+        f.run(QStringLiteral("FinaLogDelBackAction"));
+        QCOMPARE(f.prompter.lastText(), QStringLiteral("删除完毕!"));
+        QCOMPARE(f.holding("600000").quantity, 2);
+        QCOMPARE(f.holding("600000").cost, Money::fromRaw(4503599627470497));
+    }
+
     void editorsRefuseText_data()
     {
         QTest::addColumn<QString>("field");
@@ -243,6 +303,82 @@ private slots:
         QCOMPARE(line.price, Money());
         QCOMPARE(line.fare, Money());
         QCOMPARE(f.dialog()->totalLabel()->text(), QStringLiteral("0 元"));
+    }
+
+    void refusedTextKeepsTheTradeUnwritten_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("mended");
+        QTest::newRow("quantity") << "OccurNum" << "1O" << "10";
+        QTest::newRow("price") << "Price" << "1O" << "10";
+        QTest::newRow("fee") << "Fare" << "5a" << "5";
+    }
+    // 确定 while a cell holds refused text writes nothing: the editor stays open with its
+    // text and hint until it is put right, and then the trade is written as typed.
+    void refusedTextKeepsTheTradeUnwritten()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, mended);
+        Book f;
+        f.openAll();
+        f.run(QStringLiteral("FinaLogStockBuyAction"));
+        TStockBatchForm *d = f.dialog();
+        f.type(0, QStringLiteral("StockNo"), QStringLiteral("600000"));
+        for (const QString &other : {QStringLiteral("OccurNum"), QStringLiteral("Price"), QStringLiteral("Fare")})
+            if (other != field)
+                f.type(0, other, QStringLiteral("10"));
+        f.type(0, field, typed);
+        auto *editor = qobject_cast<QLineEdit *>(f.lines()->view()->indexWidget(f.cell(0, field)));
+        QVERIFY(editor);
+
+        f.confirm();
+        QVERIFY(d->isVisible() && d->isOpen());
+        QCOMPARE(f.lines()->view()->indexWidget(f.cell(0, field)), editor);
+        QCOMPARE(editor->text(), typed);
+        QVERIFY(ui::InputHint::isMarked(editor));
+        QCOMPARE(f.rows(QStringLiteral("tStockDetail")), 0);
+        QCOMPARE(f.balance(f.invest), m("20000"));
+
+        editor->setText(mended);
+        f.confirm();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.holding("600000").quantity, 10);
+        QCOMPARE(f.balance(f.invest), m("20000") - m("100") - (field == QStringLiteral("Fare") ? m("5") : m("10")));
+    }
+
+    // A write the engine refuses leaves the lines as they were, the one without a code
+    // included, and the holding untouched; 确定 then simply goes again.
+    void failedWriteKeepsTheLines()
+    {
+        Book f;
+        f.openAll();
+        f.run(QStringLiteral("FinaLogStockBuyAction"));
+        TStockBatchForm *d = f.dialog();
+        f.type(0, QStringLiteral("StockNo"), QStringLiteral("600000"));
+        f.type(0, QStringLiteral("OccurNum"), QStringLiteral("10"));
+        f.type(0, QStringLiteral("Price"), QStringLiteral("10"));
+        QTest::mouseClick(d->addButton(), Qt::LeftButton);
+        f.type(1, QStringLiteral("Fare"), QStringLiteral("1"));
+        f.lines()->setCurrentRow(0);
+        f.book.exec(QStringLiteral("create trigger refuse before insert on tFinaBatch "
+                                   "begin select raise(abort, 'disk is full'); end"));
+
+        f.confirm();
+        QCOMPARE(f.prompter.shown.last().icon, Prompter::Icon::Critical);
+        QVERIFY(d->isVisible() && d->isOpen());
+        QCOMPARE(f.lines()->rowCount(), 2);
+        QCOMPARE(d->totalLabel()->text(), QStringLiteral("101 元"));
+        QCOMPARE(f.holding("600000").id, 0);
+
+        f.book.exec(QStringLiteral("drop trigger refuse"));
+        f.lines()->setCurrentRow(0);
+        f.confirm();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(f.rows(QStringLiteral("tStockDetail")), 1);
+        QCOMPARE(f.holding("600000").quantity, 10);
+        QCOMPARE(f.balance(f.invest), m("19900"));
     }
 
     // A sale picks from the stocks held, shown as code and name; a stock sold out is no
