@@ -98,7 +98,7 @@ void Schema::CreateTables(const QSqlDatabase &db)
                        "FinaItemGroup INTEGER DEFAULT 0, FinaItemName VARCHAR(50), FinaItemLevel INTEGER, "
                        "IsDel INTEGER DEFAULT 0, RecNo INTEGER)"),
         QStringLiteral("create table tSpeciBusi(SpeciID INTEGER PRIMARY KEY, BusiProp INTEGER, BusiDate DATETIME, "
-                       "OccurBal INTEGER DEFAULT 0, FinaID INTEGER, FinaID2 INTEGER, MyMemo TEXT)"),
+                       "OccurBal INTEGER DEFAULT 0, FinaID INTEGER, FinaID2 INTEGER, MyMemo TEXT, RepaidSpeciID INTEGER)"),
         QStringLiteral("create table tFinaBal(ID INTEGER PRIMARY KEY AUTOINCREMENT, FinaID INTEGER, "
                        "BeginDate DATETIME, BeginBal INTEGER, EndDate DATETIME, EndBal INTEGER)"),
         QStringLiteral("create table tmpStatBal(ID INTEGER PRIMARY KEY AUTOINCREMENT, BusiDate DATETIME, CurBal REAL)"),
@@ -138,6 +138,35 @@ void Schema::EnsureColumns(const QSqlDatabase &db)
                                                         "where name='CostBefore'"));
     if (has.toInt() == 0)
         run(db, QStringLiteral("alter table tStockDetail add CostBefore INTEGER"));
+
+    // The loan a repayment closed: deleting the repayment takes the loan's repaid mark off.
+    const QVariant linked = sql::scalar(db, QStringLiteral("select count(*) from pragma_table_info('tSpeciBusi') "
+                                                           "where name='RepaidSpeciID'"));
+    if (linked.toInt() == 0) {
+        DbTransaction t(db);
+        run(db, QStringLiteral("alter table tSpeciBusi add RepaidSpeciID INTEGER"));
+        LinkEarlierRepayments(db);
+        t.commit();
+    }
+}
+
+void Schema::LinkEarlierRepayments(const QSqlDatabase &db)
+{
+    // A repayment copied its loan's counterpart account and amount, and the loan was marked.
+    // Only pairs where neither side has another such match are linked: a guess could take
+    // the mark off the wrong loan later.
+    run(db, QStringLiteral(
+                "with cand as (select r.SpeciID as rid, l.SpeciID as lid from tSpeciBusi r join tSpeciBusi l "
+                "on l.BusiProp = case r.BusiProp when 6 then 3 else 4 end and l.FinaID = r.FinaID "
+                "and l.OccurBal = r.OccurBal "
+                "and exists(select 1 from tFinaBatch b where b.SpeciID = l.SpeciID "
+                "and substr(b.BatchName, -length(?)) = ?) "
+                "where r.BusiProp in (5, 6) and r.RepaidSpeciID is null), "
+                "single as (select rid, min(lid) as lid from cand group by rid having count(*) = 1 "
+                "and min(lid) not in (select lid from cand group by lid having count(*) > 1)) "
+                "update tSpeciBusi set RepaidSpeciID = (select lid from single where single.rid = tSpeciBusi.SpeciID) "
+                "where SpeciID in (select rid from single)"),
+        {QStringLiteral("(已归还)"), QStringLiteral("(已归还)")});
 }
 
 void Schema::EnsureIndexes(const QSqlDatabase &db)

@@ -23,6 +23,9 @@ public:
     static void CreateTables(const QSqlDatabase &db);
     // Columns the program added to the schema of its version; safe to run on any file.
     static void EnsureColumns(const QSqlDatabase &db);
+    // Links repayments recorded before repayments kept their loan, where the loan is
+    // unambiguous; the others stay unlinked.
+    static void LinkEarlierRepayments(const QSqlDatabase &db);
     // Indexes the ledger statements rely on; safe to run on any version.
     static void EnsureIndexes(const QSqlDatabase &db);
     // The rows of a new book: settings, account types, categories, stock directory.

@@ -7,6 +7,8 @@
 #include "core/data/TDM.h"
 #include "core/ledger/RunningBalance.h"
 
+#include <tuple>
+
 namespace lumeno {
 
 SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
@@ -203,15 +205,26 @@ SpeciBusiEntry::Field SpeciBusiEntry::Post()
         return Field::Amount;
     }
 
+    // An account deleted since the record was written has no batches and no balance left
+    // to move: writing to it would leave money on an account no list shows.
     const QSqlDatabase db = m_dm.db();
+    for (const auto &[account, label, field] : {std::tuple{finaId, s.firstLabel, Field::FirstAccount},
+                                                std::tuple{finaId2, s.secondLabel, Field::SecondAccount}}) {
+        if (sql::scalar(db, QStringLiteral("select count(*) from dFinaInfo where FinaID=?"), {account}).toInt() == 0) {
+            ShowWarning(missingAccountWarning(s.caption, label));
+            return field;
+        }
+    }
+
     DbTransaction t(db);
     const bool isNewRecord = m_speciId == 0;
     const int speciId = isNewRecord ? m_dm.NewId(QStringLiteral("SpeciID")) : m_speciId;
     const QDateTime oldDate = isNewRecord ? busiDate : m_oldDate;
     if (isNewRecord)
-        sql::exec(db, QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, BusiDate, OccurBal, FinaID, FinaID2, MyMemo) "
-                                     "values(?, ?, ?, ?, ?, ?, ?)"),
-                  {speciId, m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo});
+        sql::exec(db, QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, BusiDate, OccurBal, FinaID, FinaID2, MyMemo, "
+                                     "RepaidSpeciID) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {speciId, m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo,
+                   m_repaidId > 0 ? QVariant(m_repaidId) : QVariant()});
     else
         sql::exec(db, QStringLiteral("update tSpeciBusi set BusiProp=?, BusiDate=?, OccurBal=?, FinaID=?, FinaID2=?, MyMemo=? "
                                      "where SpeciID=?"),

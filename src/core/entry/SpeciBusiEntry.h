@@ -31,6 +31,10 @@ public:
     };
     static Settings settings(int busiProp);
     static QString repaidMark() { return QStringLiteral("(已归还)"); }
+    static QString missingAccountWarning(const QString &caption, const QString &label)
+    {
+        return QStringLiteral("%1中的%2已经被删除, 不能再记账!").arg(caption, label);
+    }
 
     enum class Field { None, FirstAccount, SecondAccount, Amount };
 

@@ -55,6 +55,17 @@ void deleteIncomeExpense(const QSqlDatabase &db, int n, bool restore)
     sql::exec(db, QStringLiteral("delete from tFinaBatch where BatchNo=?"), {n});
 }
 
+// A loan whose last repayment is gone is open again: its batches lose the repaid mark.
+void reopenLoan(const QSqlDatabase &db, int loan)
+{
+    if (sql::scalar(db, QStringLiteral("select count(*) from tSpeciBusi where RepaidSpeciID=?"), {loan}).toInt() > 0)
+        return;
+    const QString mark = QStringLiteral("(已归还)");
+    sql::exec(db, QStringLiteral("update tFinaBatch set BatchName=substr(BatchName, 1, length(BatchName)-length(?)) "
+                                 "where SpeciID=? and substr(BatchName, -length(?))=?"),
+              {mark, loan, mark, mark});
+}
+
 void deleteTransfer(const QSqlDatabase &db, int s, bool restore)
 {
     if (restore) {
@@ -75,8 +86,11 @@ void deleteTransfer(const QSqlDatabase &db, int s, bool restore)
         for (int id : batchIds(db, QStringLiteral("SpeciID"), s))
             takeOutOfLaterBalances(db, id);
     }
+    const QVariant loan = sql::scalar(db, QStringLiteral("select RepaidSpeciID from tSpeciBusi where SpeciID=?"), {s});
     sql::exec(db, QStringLiteral("delete from tSpeciBusi where SpeciID=?"), {s});
     sql::exec(db, QStringLiteral("delete from tFinaBatch where SpeciID=?"), {s});
+    if (!loan.isNull() && loan.isValid())
+        reopenLoan(db, loan.toInt());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // Deleting the batch under the ledger list's cursor: with its balances restored (the
 // account's balance and the running balances after it), or directly, leaving every
 // balance as it is. A transfer, loan or repayment goes as a whole: both batches and its
-// record. A stock trade goes with its lines, and restoring takes them out of the holdings.
+// record; a loan whose last repayment goes is open again. A stock trade goes with its
+// lines, and restoring takes them out of the holdings.
 
 #include <QSqlDatabase>
 #include <QString>

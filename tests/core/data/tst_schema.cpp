@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/data/DbError.h"
+#include "core/data/Money.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 #include "core/entry/Categories.h"
@@ -198,13 +199,48 @@ private slots:
         QCOMPARE(lines.first().categoryId, 999999);
     }
 
+    // Columns of a book from before they existed are added at start. Repayments recorded
+    // then are linked to their loan where only one loan fits (same counterpart account and
+    // amount, marked repaid) and that loan fits no other repayment.
     void missingColumnsAreAdded()
     {
         TempBook book;
         book.exec(QStringLiteral("alter table tStockDetail drop column CostBefore"));
+        book.exec(QStringLiteral("alter table tSpeciBusi drop column RepaidSpeciID"));
+        struct Record { int id, prop, account; const char *amount; bool marked; };
+        const Record records[] = {
+            {1, 3, 10, "200", true},  {2, 6, 10, "200", false}, // a loan and its repayment
+            {3, 4, 11, "300", true},  {4, 5, 11, "300", false}, // a borrowing and its repayment
+            {5, 3, 12, "100", true},  {6, 3, 12, "100", true},  {7, 6, 12, "100", false}, // two loans fit
+            {8, 3, 13, "50", false},  {9, 6, 13, "50", false},  // the loan is not marked
+            {10, 3, 14, "80", true},  {11, 6, 14, "80", false}, {12, 6, 14, "80", false}, // two repayments fit
+            {13, 4, 15, "60", true},  {14, 6, 15, "60", false}, // a borrowing is not repaid as a loan
+        };
+        for (const Record &r : records) {
+            book.exec(QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, BusiDate, OccurBal, FinaID, FinaID2) "
+                                     "values(?, ?, '2024-01-01 10:00:00', ?, ?, 1)"),
+                      {r.id, r.prop, Money::parse(QString::fromLatin1(r.amount))->toVariant(), r.account});
+            const QString name = QStringLiteral("业务") + (r.marked ? QStringLiteral("(已归还)") : QString());
+            book.exec(QStringLiteral("insert into tFinaBatch(SpeciID, FinaID, BatchName, FinaItemType) values(?, ?, ?, 5)"),
+                      {r.id, r.account, name});
+        }
+
         Schema::EnsureColumns(book.db());
         QVERIFY(columnsOf(book, QStringLiteral("tStockDetail")).contains(QStringLiteral("CostBefore")));
-        Schema::EnsureColumns(book.db()); // a second time changes nothing
+        QCOMPARE(book.scalar(QStringLiteral("select group_concat(SpeciID||'>'||RepaidSpeciID, ' ') from "
+                                            "(select * from tSpeciBusi where RepaidSpeciID is not null order by SpeciID)"))
+                     .toString(),
+                 QStringLiteral("2>1 4>3"));
+
+        // A second run changes nothing: neither the tables nor the links.
+        auto state = [&book] {
+            return book.scalar(QStringLiteral("select group_concat(sql, ';') from sqlite_master")).toString()
+                   + book.scalar(QStringLiteral("select group_concat(SpeciID||'>'||ifnull(RepaidSpeciID, '-'), ' ') "
+                                                "from tSpeciBusi")).toString();
+        };
+        const QString once = state();
+        Schema::EnsureColumns(book.db());
+        QCOMPARE(state(), once);
     }
 
     void failedUpgradeLeavesTheFileAsItWas()

@@ -65,6 +65,11 @@ struct Fixture {
                                           "union all select ID||'='||CurBal from tFinaBatch "
                                           "union all select StockNo||'#'||CurNum||'@'||Cost from dStockInfo)")).toString();
     }
+    // The names of all batches, which carry the repaid marks.
+    QString names() const
+    {
+        return book.scalar(QStringLiteral("select group_concat(ID||'='||BatchName, ';') from tFinaBatch")).toString();
+    }
     int trade(int kind, const char *code, qint64 qty, const char *price, const char *fare)
     {
         StockTradeEntry e(book.dm());
@@ -319,6 +324,7 @@ private slots:
         const int borrowing = f.transfer(4, f.debt, f.cash, "70");
         f.trade(10, "600000", 1000, "10", "5");
         const QString before = f.snapshot();
+        const QString namesBefore = f.names();
 
         // dated before the history, so that restoring has later running balances to put right
         f.when = QDateTime(QDate(2020, 1, 1), QTime(9, 0));
@@ -344,11 +350,11 @@ private slots:
         const int id = f.book.scalar(QStringLiteral("select max(ID) from tFinaBatch where FinaItemType=?"), {kind}).toInt();
         QVERIFY(id > 0);
         QVERIFY(f.snapshot() != before);
+        QCOMPARE(f.names().contains(QStringLiteral("(已归还)")), kind == 7 || kind == 8);
         QVERIFY(DeleteEntry::Run(f.book.db(), batchNo, speciId, kind, true));
-        QString after = f.snapshot();
-        if (kind == 7 || kind == 8) // the repaid mark stays on the loan; the money does not
-            after.replace(QStringLiteral("(已归还)"), QString());
-        QCOMPARE(after, before);
+        QCOMPARE(f.snapshot(), before);
+        // A deleted repayment takes its loan's repaid mark with it, as well as the money.
+        QCOMPARE(f.names(), namesBefore);
         QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where ID=?"), {id}).toInt(), 0);
     }
 };

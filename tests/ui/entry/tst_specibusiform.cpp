@@ -426,13 +426,35 @@ private slots:
                                             QStringLiteral("%1|-450|存款业务|发工资").arg(f.cash)}));
     }
 
-    // Deleting a repayment from the list takes both of its batches and its record and gives
-    // the money back; a dialog open on a deleted record closes instead of writing it back.
+    // Editing a record whose other account was deleted since writes nothing, and says
+    // which of its accounts is gone.
+    void editWithADeletedAccount()
+    {
+        Book f;
+        f.openAll();
+        const int s = f.record(1, f.bank, f.cash, "500");
+        QVERIFY(f.select(QStringLiteral("存款业务"), f.bank));
+        Accounts::DeleteAccount(f.book.db(), f.cash);
+        f.run(QStringLiteral("FinaLogEditAction"));
+        TSpeciBusiForm *d = f.dialog();
+        QVERIFY(d->isVisible());
+        f.typeAmount(QStringLiteral("450"));
+        f.confirm();
+        QCOMPARE(f.prompter.lastText(), SpeciBusiEntry::missingAccountWarning(QStringLiteral("存款业务"), QStringLiteral("现金")));
+        QVERIFY(d->isVisible());
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaID=?"), {f.cash}).toInt(), 0);
+        QCOMPARE(f.batches(s), (QStringList{QStringLiteral("%1|500|存款业务|对方账户[钱包]").arg(f.bank)}));
+        QCOMPARE(f.balance(f.bank), m("1500"));
+    }
+
+    // Deleting a repayment from the list takes both of its batches and its record, gives
+    // the money back and opens the loan again; a dialog open on a deleted record closes
+    // instead of writing it back.
     void deleteFromTheList()
     {
         Book f;
         f.openAll();
-        f.record(3, f.debt, f.bank, "200");
+        const int loan = f.record(3, f.debt, f.bank, "200");
         QVERIFY(f.select(QStringLiteral("借出业务"), f.debt));
         f.run(QStringLiteral("FinaLogBackOutAction"));
         f.dialog()->secondAccountBox()->setFinaId(f.cash);
@@ -448,6 +470,14 @@ private slots:
         QCOMPARE(f.balance(f.debt), m("200"));
         QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchName='借出归还'")).toInt(), 0);
         QCOMPARE(f.rows(QStringLiteral("tSpeciBusi")), 1);
+        QCOMPARE(f.batches(loan), (QStringList{QStringLiteral("%1|200|借出业务|对方账户[工资卡]").arg(f.debt),
+                                               QStringLiteral("%1|-200|借出业务|对方账户[老王]").arg(f.bank)}));
+        f.deliver();
+        f.ledger()->chooseFilter(2);
+        QVERIFY(!f.ledger()->isEmpty());
+        QVERIFY(f.select(QStringLiteral("借出业务"), f.debt));
+        QVERIFY(f.enabled(QStringLiteral("FinaLogBackOutAction")));
+        f.ledger()->chooseFilter(0);
 
         // a deposit being edited in the dialog when it is deleted from the list
         f.record(1, f.bank, f.cash, "100");
