@@ -31,8 +31,9 @@ bool BalanceAdjustment::Apply(TDM &dm, int finaId, const QDate &day, Money newBa
         return false;
     DbTransaction t(db);
     const QDateTime when = AdjustmentTime(db, day);
-    // The adjustment leaves the account's changed mark as it is.
-    sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=CurBal+? where FinaID=?"), {d.toVariant(), finaId});
+    // Marked changed, as every other write does, so that the next day-close records the
+    // corrected balance for the trends.
+    sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=CurBal+?, IsUpdate=1 where FinaID=?"), {d.toVariant(), finaId});
     const int batchNo = dm.NewId(QStringLiteral("BatchNo"));
     sql::exec(db, QStringLiteral("insert into tFinaBatch(FinaID, BatchNo, OccurBal, CurBal, BatchName, FinaItemType, "
                                  "BusiDate, MyMemo) values(?, ?, ?, ?, '修改余额', 0, ?, ?)"),

@@ -137,6 +137,25 @@ void AccountsFeature::Install(TfrmMain &window, TDM &dm)
         window.showSubPage(QStringLiteral("收支摘要"));
         memoPresets->Fill();
     });
+
+    // The page opens on whichever sub-page it shows, which must be loaded as its item
+    // would load it.
+    PageControl *basics = window.subPages(TfrmMain::BasicsIndex);
+    auto loadShown = [basics, categories, accountPresets, memoPresets] {
+        ActionList::Guarded([&] {
+            QWidget *shown = basics->currentPage();
+            if (shown && shown->isAncestorOf(categories))
+                categories->ensureLoaded();
+            else if (shown && shown->isAncestorOf(accountPresets))
+                accountPresets->Fill();
+            else if (shown && shown->isAncestorOf(memoPresets))
+                memoPresets->Fill();
+        });
+    };
+    QObject::connect(window.pages(), &PageControl::currentChanged, categories, [loadShown](int, int to) {
+        if (to == TfrmMain::BasicsIndex)
+            loadShown();
+    });
 }
 
 } // namespace lumeno::ui

@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(q.value(4).toString(), QStringLiteral(" "));
         QCOMPARE(b.balance(b.bank), m("850"));
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate like '2026-12-05%'"), {b.bank})), m("850"));
-        QCOMPARE(b.book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {b.bank}).toInt(), 0);
+        QCOMPARE(b.book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {b.bank}).toInt(), 1);
     }
 
     void detailPane()

@@ -133,6 +133,22 @@ class TestCategoryPage : public QObject
 {
     Q_OBJECT
 private slots:
+    // Entering 基础资料 by its tab shows the sub-page it opens on loaded, as its item does.
+    void enteringThePageLoadsItsSubPage()
+    {
+        FeatureFixture f;
+        f.open();
+        const Tree t = plant(f);
+        f.clickTab(ui::TfrmMain::BasicsIndex);
+        QCOMPARE(f.window->pages()->currentIndex(), int(ui::TfrmMain::BasicsIndex));
+        CategoryPage *page = f.categories();
+        QVERIFY(page->isVisible());
+        QVERIFY(page->rowCount() > 0);
+        QVERIFY(rowOf(page, t.lunch) >= 0);
+        QVERIFY(shownNames(page->grid()).contains(QStringLiteral("工资")));
+        QVERIFY(f.enabled(QStringLiteral("FinaItemDelAction")));
+    }
+
     // On an empty page "增加" makes a top-level category; under a one-type filter it takes
     // that type, so that it shows.
     void addOnEmptyPage_data()

@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(b.balance(b.bank), m("800"));
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {b.dayAfter})),
                  m("800"));
-        QCOMPARE(b.book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {b.bank}).toInt(), 0);
+        QCOMPARE(b.book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {b.bank}).toInt(), 1);
     }
 
     // Left as shown, refused, or cancelled: nothing is written.
