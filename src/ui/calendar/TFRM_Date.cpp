@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -196,9 +195,11 @@ void TFRM_Date::buildMenus()
 {
     m_monthMenu = new QMenu(this);
     m_monthMenu->setObjectName(QStringLiteral("monthMenu"));
-    const QLocale locale;
+    // The panel speaks Chinese whatever the system's language.
+    static const char16_t *const months[] = {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月",
+                                             u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"};
     for (int m = 1; m <= 12; ++m) {
-        QAction *a = m_monthMenu->addAction(locale.standaloneMonthName(m, QLocale::LongFormat));
+        QAction *a = m_monthMenu->addAction(QString::fromUtf16(months[m - 1]));
         a->setData(m);
         connect(a, &QAction::triggered, this, [this, m] { ShowMonth(m); });
     }

@@ -312,15 +312,23 @@ private slots:
         shown->close();
     }
 
+    // The month menu names the months in Chinese, even on a system in another language.
     void monthMenuEntries()
     {
+        const QLocale system;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Panel p(QDate(2004, 2, 29));
+        QLocale::setDefault(system);
         const auto entries = p.widget.findChild<QMenu *>(QStringLiteral("monthMenu"))->actions();
-        QCOMPARE(entries.size(), 12);
-        for (int m = 1; m <= 12; ++m) {
+        QStringList names;
+        for (int m = 1; m <= entries.size(); ++m) {
             QCOMPARE(entries[m - 1]->data().toInt(), m);
-            QCOMPARE(entries[m - 1]->text(), QLocale().standaloneMonthName(m, QLocale::LongFormat));
+            names << entries[m - 1]->text();
         }
+        QCOMPARE(names, (QStringList{QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),
+                                     QStringLiteral("四月"), QStringLiteral("五月"), QStringLiteral("六月"),
+                                     QStringLiteral("七月"), QStringLiteral("八月"), QStringLiteral("九月"),
+                                     QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")}));
     }
 
     void todayReturnsToTheCurrentMonth()

@@ -1,7 +1,14 @@
 #include "ShellFixture.h"
 
+#include "app/Features.h"
 #include "core/data/Notifier.h"
+#include "core/entry/IncomeExpenseEntry.h"
+#include "core/ledger/Accounts.h"
+#include "core/ledger/LedgerList.h"
 #include "ui/calendar/TFRM_Date.h"
+#include "ui/entry/TFinaBatchForm.h"
+#include "ui/ledger/LedgerFeature.h"
+#include "ui/ledger/LedgerPage.h"
 #include "ui/shell/MainStatusBar.h"
 #include "ui/widgets/GroupBar.h"
 #include "ui/widgets/GroupBarLink.h"
@@ -276,41 +283,45 @@ private slots:
         QCOMPARE(entered, (QList<int>{2, 3, 1}));
     }
 
-    void loginOpensTheAssetsSubPage()
+    // Logging in to the window as the program builds it, with its features installed: the
+    // 我的账户 page opens on 账户信息 with 资产分布 chosen, whatever sub-page was shown
+    // before; the actions work again; and the ledger list was read, so 记账 shows the book
+    // at once.
+    void loginThroughTheInstalledFeatures()
     {
         ShellFixture f;
+        f.book.dm().LoadDictionaries();
+        const int wallet = Accounts::Save(f.book.dm(), {0, 1, QStringLiteral("钱包"), Money::fromUnits(100), QString()}, Money());
+        IncomeExpenseEntry lunch(f.book.dm());
+        QVERIFY(lunch.OpenNew(2, f.book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt()));
+        lunch.finaId = wallet;
+        lunch.SetLineAmount(0, Money::fromUnits(20));
+        QVERIFY(lunch.Post());
         TfrmMain &w = f.start();
-        int overview = 0;
-        w.setItemHandler(QStringLiteral("资产分布"), [&] {
-            QCOMPARE(w.subPages(TfrmMain::AccountsIndex)->currentPage(), w.accountInfoPage());
-            ++overview;
-        });
+        app::InstallFeatures(w, f.book.dm());
+        ui::LedgerPage *ledger = ui::LedgerFeature::of(w)->page();
         w.subPages(TfrmMain::AccountsIndex)->setCurrentIndex(1);
+        QVERIFY(ledger->rows().isEmpty());
+        QVERIFY(w.actions().handlersDetached());
+
         f.logIn();
+        QVERIFY(w.loggedIn());
         QCOMPARE(w.pages()->currentIndex(), int(TfrmMain::AccountsIndex));
         QCOMPARE(w.subPages(TfrmMain::AccountsIndex)->currentPage(), w.accountInfoPage());
-        QCOMPARE(overview, 1);
+        QVERIFY(w.accountInfoPage()->isVisible());
         QCOMPARE(w.groupBar(TfrmMain::AccountsIndex)->selectedItem(), w.item(QStringLiteral("资产分布")));
-    }
+        QVERIFY(!w.actions().handlersDetached());
+        QStringList listed;
+        for (const LedgerRow &row : ledger->rows())
+            listed << QStringLiteral("%1/%2").arg(row.finaId).arg(row.batchName);
+        QCOMPARE(listed, QStringList{QStringLiteral("%1/新支出").arg(wallet)});
 
-    void loginStepsRunInOrder()
-    {
-        ShellFixture f;
-        TfrmMain &w = f.start();
-        QStringList steps;
-        w.setLoginStep(TfrmMain::LoginStep::TipsTimer, [&] { steps << QStringLiteral("tips"); });
-        w.setLoginStep(TfrmMain::LoginStep::LoadLedger, [&] {
-            QVERIFY(!w.actions().handlersDetached());
-            steps << QStringLiteral("ledger");
-        });
-        w.setLoginStep(TfrmMain::LoginStep::VersionCheck, [&] {
-            QVERIFY(w.loggedIn());
-            steps << QStringLiteral("version");
-        });
-        w.setItemHandler(QStringLiteral("资产分布"), [&] { steps << QStringLiteral("assets"); });
-        f.logIn();
-        QCOMPARE(steps, (QStringList{QStringLiteral("version"), QStringLiteral("ledger"), QStringLiteral("assets"),
-                                     QStringLiteral("tips")}));
+        f.clickTab(TfrmMain::LedgerIndex);
+        QVERIFY(ledger->isVisible());
+        QCOMPARE(ledger->current()->finaId, wallet);
+        w.actions().UpdateEnabled();
+        w.actions().action(QStringLiteral("FinaLogPayAction"))->trigger();
+        QVERIFY(ui::LedgerFeature::of(w)->batchForm()->isVisible());
     }
 
     void notificationsArriveAfterTheSendersStep_data()
