@@ -3,6 +3,7 @@
 #include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
+#include "core/online/ServiceAddress.h"
 
 #include <QTest>
 
@@ -16,6 +17,14 @@ void useCheapPasswordHashes()
 {
     PasswordStore::setCost(PasswordStore::Cost::Minimum);
 }
+
+// Tests never reach past this machine: until a test points the online services at its own
+// server, they go to a loopback port where nothing listens.
+void keepServicesOnLoopback()
+{
+    ServiceAddress::setOverride(QStringLiteral("http://127.0.0.1:9/"));
+}
+Q_CONSTRUCTOR_FUNCTION(keepServicesOnLoopback)
 
 } // namespace
 

@@ -1,0 +1,42 @@
+#pragma once
+// The check made once after login: reads the update page over plain HTTP, asks for a
+// download when it names another version, and then names the page to show after the check.
+// An unreachable service is silent.
+
+#include <QObject>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace lumeno {
+
+class VersionCheck : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VersionCheck(QObject *parent = nullptr);
+
+    static QUrl updatePage();     // fina/checkver.htm under the service base
+    static QUrl afterCheckPage(); // fina/ad.aspx under the service base
+
+    // Reads the update page; only the first call of a run does anything.
+    void Start();
+    bool started() const { return m_started; }
+
+signals:
+    // The page named another version and where to fetch it.
+    void downloadWanted(const QUrl &address);
+    // The page was reached: what the hidden view opens next.
+    void afterCheck(const QUrl &page);
+    // The check is over, whatever it found.
+    void finished();
+
+private:
+    void pageRead(QNetworkReply *reply);
+
+    QNetworkAccessManager *m_net = nullptr;
+    bool m_started = false;
+};
+
+} // namespace lumeno

@@ -1,0 +1,84 @@
+// lumeno-sign: makes the key pair of the self-update and signs release files with it.
+//   lumeno-sign keygen SECRET-KEY-FILE      writes the secret key (owner-only), prints the public key
+//   lumeno-sign sign SECRET-KEY-FILE FILE   writes FILE.sig, the detached signature to publish beside FILE
+//   lumeno-sign verify PUBLIC-KEY-HEX FILE  checks FILE.sig
+// The printed public key goes into the build: -DLUMENO_UPDATE_PUBLIC_KEY=<hex>.
+
+#include "core/online/UpdateSignature.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+using lumeno::UpdateSignature;
+
+namespace {
+
+int usage()
+{
+    QTextStream(stderr) << "usage: lumeno-sign keygen SECRET-KEY-FILE\n"
+                           "       lumeno-sign sign SECRET-KEY-FILE FILE\n"
+                           "       lumeno-sign verify PUBLIC-KEY-HEX FILE\n";
+    return 2;
+}
+
+int fail(const QString &text)
+{
+    QTextStream(stderr) << "lumeno-sign: " << text << Qt::endl;
+    return 1;
+}
+
+int keygen(const QString &keyFile)
+{
+    if (QFile::exists(keyFile))
+        return fail(QStringLiteral("%1 exists; a key is never overwritten").arg(keyFile));
+    QByteArray publicKey, secretKey;
+    if (!UpdateSignature::GenerateKeyPair(&publicKey, &secretKey))
+        return fail(QStringLiteral("cannot make a key pair"));
+    QFile out(keyFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || out.write(secretKey) != secretKey.size() || !out.flush())
+        return fail(QStringLiteral("cannot write %1").arg(keyFile));
+    QTextStream(stdout) << QString::fromLatin1(publicKey.toHex()) << Qt::endl;
+    return 0;
+}
+
+int sign(const QString &keyFile, const QString &file)
+{
+    QFile in(keyFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(keyFile));
+    const QByteArray signature = UpdateSignature::SignFile(file, in.readAll());
+    if (signature.isEmpty())
+        return fail(QStringLiteral("cannot sign %1 (unreadable file or not a secret key)").arg(file));
+    QFile out(file + QStringLiteral(".sig"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(signature) != signature.size() || !out.flush())
+        return fail(QStringLiteral("cannot write %1").arg(out.fileName()));
+    return 0;
+}
+
+int verify(const QString &publicHex, const QString &file)
+{
+    QFile sig(file + QStringLiteral(".sig"));
+    if (!sig.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(sig.fileName()));
+    if (!UpdateSignature::VerifyFile(file, sig.readAll(), QByteArray::fromHex(publicHex.toLatin1())))
+        return fail(QStringLiteral("%1 does not verify").arg(file));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments().mid(1);
+    if (a.size() == 2 && a[0] == QLatin1String("keygen"))
+        return keygen(a[1]);
+    if (a.size() == 3 && a[0] == QLatin1String("sign"))
+        return sign(a[1], a[2]);
+    if (a.size() == 3 && a[0] == QLatin1String("verify"))
+        return verify(a[1], a[2]);
+    return usage();
+}
