@@ -4,6 +4,8 @@
 #include "ui/entry/TransfersFeature.h"
 #include "ui/ledger/AccountsFeature.h"
 #include "ui/ledger/LedgerFeature.h"
+#include "ui/online/InfoFeature.h"
+#include "ui/online/UpdateFeature.h"
 #include "ui/reports/QueryFeature.h"
 #include "ui/shell/ShellConveniences.h"
 #include "ui/shell/TfrmMain.h"
@@ -18,6 +20,8 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::TransfersFeature::Install(window, dm);
     ui::QueryFeature::Install(window, dm);
     ui::ShellConveniences::Install(window);
+    ui::InfoFeature::Install(window, dm);
+    ui::UpdateFeature::Install(window);
     (void)window;
     (void)dm;
 }

@@ -8,6 +8,7 @@
 #include "core/data/Prompter.h"
 #include "core/data/Schema.h"
 #include "core/data/TDM.h"
+#include "core/online/ServiceAddress.h"
 #include "ui/shell/ActionList.h"
 #include "ui/shell/BoxPrompter.h"
 #include "ui/shell/TfrmMain.h"
@@ -44,6 +45,10 @@ Options parseOptions(int argc, char *argv[])
             o.dataDir = QString::fromLocal8Bit(argv[++i]);
         else if (a.startsWith("--data-dir="))
             o.dataDir = QString::fromLocal8Bit(a.mid(11));
+        else if (a == "--service-base" && i + 1 < argc)
+            o.bad |= !ServiceAddress::setOverride(QString::fromLocal8Bit(argv[++i]));
+        else if (a.startsWith("--service-base="))
+            o.bad |= !ServiceAddress::setOverride(QString::fromLocal8Bit(a.mid(15)));
         else if (a.startsWith("--"))
             o.bad = true;
     }
@@ -108,7 +113,7 @@ int runProgram(int argc, char *argv[])
 {
     const Options options = parseOptions(argc, argv);
     if (options.bad) {
-        QTextStream(stderr) << "usage: lumeno [--data-dir DIR] [--create-data]" << Qt::endl;
+        QTextStream(stderr) << "usage: lumeno [--data-dir DIR] [--create-data] [--service-base URL]" << Qt::endl;
         return 2;
     }
     if (options.createData) {

@@ -1,0 +1,181 @@
+#include "../shell/ShellFixture.h"
+
+#include "LoopbackHttpServer.h"
+#include "app/Features.h"
+#include "core/online/SelfReplace.h"
+#include "core/online/ServiceAddress.h"
+#include "core/online/UpdateDownload.h"
+#include "core/online/UpdatePage.h"
+#include "core/online/UpdateSignature.h"
+#include "core/online/VersionCheck.h"
+#include "ui/online/UpdateFeature.h"
+#include "ui/widgets/TRestrictedWebBrowser.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace lumeno;
+using lumeno::test::LoopbackHttpServer;
+using lumeno::test::ShellFixture;
+using lumeno::ui::UpdateFeature;
+
+namespace {
+
+const QByteArray kOld = "#!/bin/sh\necho old \"$@\" > ran.txt\n";
+const QByteArray kNew = "#!/bin/sh\necho new \"$@\" > ran.txt\n";
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A logged-in window whose update check reads a page on a loopback server, for a program
+// file in a temporary folder; `running` stands for the program that has to end first.
+struct Update : ShellFixture {
+    LoopbackHttpServer server;
+    QTemporaryDir dir;
+    QString program = dir.filePath(QStringLiteral("prog"));
+    QByteArray publicKey, secretKey;
+    QProcess running;
+
+    Update()
+    {
+        UpdateSignature::GenerateKeyPair(&publicKey, &secretKey);
+        ServiceAddress::setOverride(server.base().toString());
+        QFile f(program);
+        f.open(QIODevice::WriteOnly);
+        f.write(kOld);
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+        server.serve(QStringLiteral("/fina/ad.aspx"), "<html><head><title>ad</title></head></html>", "text/html");
+        running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        running.waitForStarted();
+    }
+    ~Update()
+    {
+        running.kill();
+        running.waitForFinished();
+    }
+    void announce(const QString &version)
+    {
+        server.serve(QStringLiteral("/fina/checkver.htm"),
+                     (QStringLiteral("软件更新网页\r\n") + version + QStringLiteral("\r\n下载:")
+                      + server.url(QStringLiteral("dl/prog")).toString() + QStringLiteral("\r\n"))
+                         .toUtf8());
+    }
+    void publish(const QByteArray &file, const QByteArray &signedBytes)
+    {
+        const QString signedFile = dir.filePath(QStringLiteral("release"));
+        QFile f(signedFile);
+        f.open(QIODevice::WriteOnly);
+        f.write(signedBytes);
+        f.close();
+        server.serve(QStringLiteral("/dl/prog"), file, "application/octet-stream");
+        server.serve(QStringLiteral("/dl/prog.sig"), UpdateSignature::SignFile(signedFile, secretKey),
+                     "application/octet-stream");
+        QFile::remove(signedFile);
+    }
+    UpdateFeature &open()
+    {
+        start();
+        app::InstallFeatures(*window, book.dm());
+        // The installed feature reads the program's own file; this one works on the copy.
+        delete UpdateFeature::of(*window);
+        UpdateFeature::Options o;
+        o.programPath = program;
+        o.arguments = {QStringLiteral("-s"), QStringLiteral("-h")};
+        o.publicKey = publicKey;
+        o.pid = running.processId();
+        return *UpdateFeature::Install(*window, o);
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+} // namespace
+
+class tst_UpdateFeature : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameVersionOpensOnlyTheAfterCheckPage();
+    void refusedUpdateKeepsTheProgram_data();
+    void refusedUpdateKeepsTheProgram();
+    // Last: the closing window ends the application's event loops for good.
+    void signedUpdateReplacesTheProgram();
+};
+
+void tst_UpdateFeature::signedUpdateReplacesTheProgram()
+{
+    Update u;
+    u.announce(QStringLiteral("当前版本:2.2.0"));
+    u.publish(kNew, kNew);
+    UpdateFeature &feature = u.open();
+    QSignalSpy handed(&feature, &UpdateFeature::handedOver);
+    u.logIn();
+    QVERIFY(handed.wait(30000));
+    QCOMPARE(handed.first().first().toBool(), true);
+    QCOMPARE(u.prompter.lastText(), UpdateFeature::doneMessage());
+    QTRY_VERIFY_WITH_TIMEOUT(!u.window->isVisible(), 10000);
+    QVERIFY(feature.hiddenBrowser());
+    QVERIFY(!feature.hiddenBrowser()->isVisible());
+    QCOMPARE(feature.hiddenBrowser()->url(), u.server.url(QStringLiteral("fina/ad.aspx")));
+
+    // The old program file stays until the program has ended.
+    QCOMPARE(readAll(u.program), kOld);
+    u.running.kill();
+    u.running.waitForFinished();
+    QTRY_COMPARE_WITH_TIMEOUT(readAll(u.dir.filePath(QStringLiteral("ran.txt"))), QByteArray("new -s -h\n"), 20000);
+    QCOMPARE(readAll(u.program), kNew);
+    QTRY_COMPARE_WITH_TIMEOUT(u.files(), (QStringList{QStringLiteral("prog"), QStringLiteral("ran.txt")}), 10000);
+}
+
+void tst_UpdateFeature::refusedUpdateKeepsTheProgram_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("tampered file") << QStringLiteral("tampered");
+    QTest::newRow("missing signature") << QStringLiteral("missing");
+}
+
+void tst_UpdateFeature::refusedUpdateKeepsTheProgram()
+{
+    QFETCH(QString, kind);
+    Update u;
+    u.announce(QStringLiteral("当前版本:2.0.9"));
+    if (kind == QLatin1String("tampered")) {
+        u.publish("#!/bin/sh\necho tampered > ran.txt\n", kNew);
+    } else {
+        u.publish(kNew, kNew);
+        u.server.remove(QStringLiteral("/dl/prog.sig"));
+    }
+    UpdateFeature &feature = u.open();
+    u.logIn();
+    QTRY_COMPARE_WITH_TIMEOUT(u.prompter.lastText(), UpdateFeature::failedMessage(), 30000);
+    QVERIFY(feature.download());
+    QCOMPARE(u.prompter.shown.last().icon, Prompter::Icon::Warning);
+    QVERIFY(u.window->isVisible());
+    QVERIFY(!feature.progressBar()->isVisible());
+    QCOMPARE(u.files(), QStringList{QStringLiteral("prog")});
+    QCOMPARE(readAll(u.program), kOld);
+}
+
+void tst_UpdateFeature::sameVersionOpensOnlyTheAfterCheckPage()
+{
+    Update u;
+    u.announce(UpdatePage::ownVersion());
+    UpdateFeature &feature = u.open();
+    QSignalSpy finished(feature.check(), &VersionCheck::finished);
+    u.logIn();
+    QVERIFY(finished.wait(20000));
+    QVERIFY(!feature.download());
+    QTRY_COMPARE_WITH_TIMEOUT(feature.hiddenBrowser()->title(), QStringLiteral("ad"), 20000);
+    QCOMPARE(u.server.requests.count(QStringLiteral("/fina/checkver.htm")), 1);
+    QVERIFY(!u.server.requests.contains(QStringLiteral("/dl/prog")));
+    QCOMPARE(u.prompter.shown.size(), 0);
+}
+
+QTEST_MAIN(tst_UpdateFeature)
+#include "tst_updatefeature.moc"
