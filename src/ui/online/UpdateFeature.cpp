@@ -29,7 +29,7 @@ UpdateFeature::UpdateFeature(TfrmMain &window, const Options &options)
         m_options.publicKey = UpdateSignature::builtInPublicKey();
 
     m_progress->setObjectName(QStringLiteral("UpdateProgress"));
-    m_progress->setMaximumWidth(180);
+    m_progress->setFixedSize(220, 20);
     m_progress->setTextVisible(true);
     m_progress->setFormat(QStringLiteral("下载新版本 %p%"));
     m_progress->hide();
