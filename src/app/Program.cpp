@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/ChineseInterface.h"
 #include "app/Features.h"
 #include "app/SingleInstance.h"
 #include "app/StartSequence.h"
@@ -107,6 +108,25 @@ void useChineseFont()
     }
 }
 
+// Centred on the screen; a screen too small for the window's usual size gets it maximised.
+void showFitted(QWidget &window)
+{
+    QScreen *screen = window.screen();
+    if (!screen) {
+        window.show();
+        return;
+    }
+    const QRect work = screen->availableGeometry();
+    if (window.width() > work.width() || window.height() > work.height()) {
+        window.resize(window.size().boundedTo(work.size()));
+        window.move(work.topLeft());
+        window.showMaximized();
+        return;
+    }
+    window.move(work.center() - window.rect().center());
+    window.show();
+}
+
 } // namespace
 
 int runProgram(int argc, char *argv[])
@@ -123,6 +143,7 @@ int runProgram(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumeno"));
+    UseChineseInterface();
     useChineseFont();
     ui::BoxPrompter prompter;
     Prompter::install(&prompter);
@@ -153,9 +174,7 @@ int runProgram(int argc, char *argv[])
         if (outcome == StartOutcome::NoConnection || outcome == StartOutcome::TimedOut) {
             rc = 1;
         } else {
-            if (QScreen *screen = window.screen())
-                window.move(screen->availableGeometry().center() - window.rect().center());
-            window.show();
+            showFitted(window);
             closeOnStopSignal(&window);
             rc = app.exec();
         }

@@ -1,5 +1,6 @@
 #include "ui/shell/BoxPrompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -22,6 +23,16 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// The buttons read the same on every system, whatever translations are at hand.
+void nameButtons(QMessageBox &box)
+{
+    const std::pair<QMessageBox::StandardButton, const char16_t *> names[] = {
+        {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
+    for (const auto &[button, text] : names)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf16(text));
+}
 } // namespace
 
 void BoxPrompter::message(Icon icon, const QString &caption, const QString &text)
@@ -29,6 +40,7 @@ void BoxPrompter::message(Icon icon, const QString &caption, const QString &text
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    nameButtons(box);
     box.exec();
 }
 
@@ -38,17 +50,21 @@ bool BoxPrompter::question(const QString &caption, const QString &text)
                     QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    nameButtons(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> BoxPrompter::input(const QString &caption, const QString &prompt, const QString &initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
-                                               initial, &ok);
-    if (!ok)
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(initial);
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 QString BoxPrompter::openFileName(const QString &caption, const QString &filter)

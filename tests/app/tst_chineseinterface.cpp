@@ -1,0 +1,129 @@
+// Started with a system locale other than Chinese, the program still speaks Chinese: its
+// message boxes, Qt's standard buttons and the month names of every calendar.
+
+#include "app/ChineseInterface.h"
+#include "ui/calendar/TFRM_Date.h"
+#include "ui/shell/BoxPrompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace lumeno;
+
+namespace {
+
+// The captions of the buttons of the box that `show` opens; the box is then answered
+// with its last (rejecting) button.
+QStringList buttonsOf(const std::function<void()> &show)
+{
+    QStringList captions;
+    QTimer::singleShot(0, qApp, [&captions] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QList<QAbstractButton *> buttons;
+        if (auto *bar = box->findChild<QDialogButtonBox *>())
+            buttons = bar->buttons();
+        for (QAbstractButton *b : buttons)
+            captions << b->text();
+        if (auto *message = qobject_cast<QMessageBox *>(box); message && message->escapeButton())
+            message->escapeButton()->click();
+        else if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->reject();
+    });
+    show();
+    captions.sort();
+    return captions;
+}
+
+} // namespace
+
+class TestChineseInterface : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestChineseInterface(bool translationsLoaded) : m_loaded(translationsLoaded) {}
+
+private slots:
+    void startedOnAnotherLocale()
+    {
+        QVERIFY(QLocale::system().language() != QLocale::Chinese);
+        QVERIFY(m_loaded);
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+    }
+
+    void promptButtons_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("question") << "question" << QStringList{QStringLiteral("否"), QStringLiteral("是")};
+        QTest::newRow("warning") << "message" << QStringList{QStringLiteral("确定")};
+        QTest::newRow("input") << "input" << QStringList{QStringLiteral("取消"), QStringLiteral("确定")};
+    }
+    void promptButtons()
+    {
+        QFETCH(QString, box);
+        QFETCH(QStringList, buttons);
+        ui::BoxPrompter prompter;
+        const QStringList shown = buttonsOf([&] {
+            if (box == QLatin1String("question"))
+                QVERIFY(!prompter.question(QStringLiteral("询问"), QStringLiteral("您确实要删除此条记录吗?")));
+            else if (box == QLatin1String("message"))
+                prompter.message(Prompter::Icon::Warning, QStringLiteral("友情提示"), QStringLiteral("没有记账的数据!"));
+            else
+                QVERIFY(!prompter.input(QStringLiteral("友情提示"), QStringLiteral("名称"), QString()));
+        });
+        QCOMPARE(shown, buttons);
+    }
+
+    // Buttons and dialogs Qt builds itself come out of its Chinese translations.
+    void standardButtons()
+    {
+        QDialogButtonBox bar(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+        QCOMPARE(bar.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(bar.button(QDialogButtonBox::Close)->text(), QStringLiteral("关闭"));
+    }
+
+    // The month menus of the calendar panel and of a date editor's drop-down calendar.
+    void monthNames()
+    {
+        TFRM_Date panel;
+        auto *menu = panel.findChild<QMenu *>(QStringLiteral("monthMenu"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("一月"));
+        QCOMPARE(menu->actions().last()->text(), QStringLiteral("十二月"));
+
+        QCalendarWidget calendar;
+        auto *monthButton = calendar.findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(monthButton && monthButton->menu());
+        QCOMPARE(monthButton->menu()->actions().first()->text(), QStringLiteral("一月"));
+        QCOMPARE(monthButton->menu()->actions().at(11)->text(), QStringLiteral("十二月"));
+    }
+
+private:
+    bool m_loaded;
+};
+
+int main(int argc, char *argv[])
+{
+    // As a user on a system set to another language starts the program.
+    qputenv("LANG", "C.UTF-8");
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
+    qunsetenv("LC_MESSAGES");
+    QApplication app(argc, argv);
+    const bool loaded = app::UseChineseInterface();
+    TestChineseInterface test(loaded);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_chineseinterface.moc"
