@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -58,9 +59,9 @@ CategoryPicker::CategoryPicker(int kind, QWidget *parent)
     m_parents->setObjectName(QStringLiteral("ParentCategories"));
     m_children = new QListWidget(this);
     m_children->setObjectName(QStringLiteral("SubCategories"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
     m_ok->setObjectName(QStringLiteral("PickerOk"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_cancel->setObjectName(QStringLiteral("PickerCancel"));
 
     auto column = [this](const QString &caption, QListWidget *list) {
@@ -87,6 +88,11 @@ CategoryPicker::CategoryPicker(int kind, QWidget *parent)
     layout->addLayout(buttons);
     resize(preferredSize());
 
+    for (QListWidget *list : {m_parents, m_children}) {
+        // Names are typed through an input method; its text jumps to the name as keys do.
+        list->setAttribute(Qt::WA_InputMethodEnabled);
+        list->installEventFilter(this);
+    }
     connect(m_parents, &QListWidget::currentRowChanged, this, [this] { ActionList::Guarded([this] { readChildren(); }); });
     connect(m_children, &QListWidget::itemDoubleClicked, this, &CategoryPicker::confirm);
     connect(m_ok, &QPushButton::clicked, this, &CategoryPicker::confirm);
@@ -205,10 +211,39 @@ void CategoryPicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        confirm();
+        if (focusWidget() == m_cancel)
+            cancel();
+        else
+            confirm();
         return;
     }
     QFrame::keyPressEvent(event);
+}
+
+bool CategoryPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod && (watched == m_parents || watched == m_children)) {
+        const QString text = static_cast<QInputMethodEvent *>(event)->commitString();
+        if (!text.isEmpty())
+            static_cast<QListWidget *>(watched)->keyboardSearch(text);
+        return true;
+    }
+    // Right goes from a category to its sub-categories, Left back; Up, Down and typed
+    // letters are the lists' own.
+    if (event->type() == QEvent::KeyPress && event->isAccepted()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier) {
+            if (watched == m_parents && key->key() == Qt::Key_Right && m_children->count() > 0) {
+                m_children->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (watched == m_children && key->key() == Qt::Key_Left) {
+                m_parents->setFocus(Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void CategoryPicker::setShownHook(std::function<void(CategoryPicker &)> hook)

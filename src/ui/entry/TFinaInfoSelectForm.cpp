@@ -12,10 +12,12 @@
 #include "ui/widgets/GroupBarLink.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace lumeno::ui {
@@ -103,6 +105,7 @@ TFinaInfoSelectForm::TFinaInfoSelectForm(TfrmMain &window, TDM &dm)
                         GridColumn(QStringLiteral("余额"), QStringLiteral("CurBal"), GridFormat::Money)});
     m_grid->setModel(m_model);
     connect(m_grid, &DataGrid::currentRowChanged, this, &TFinaInfoSelectForm::currentRowChanged);
+    m_grid->view()->installEventFilter(this);
     connect(m_grid, &DataGrid::rowActivated, this, [this](int row) {
         setTarget(m_model->value(row, QStringLiteral("FinaID")).toInt());
         hide();
@@ -142,6 +145,8 @@ void TFinaInfoSelectForm::openFor(TFinaDBComboBox *combo)
     ActionList::Guarded([this] { activate(); });
     show();
     activateWindow();
+    // Keys go to the list at once: arrows move, Enter takes the account, letters jump to it.
+    m_grid->view()->setFocus(Qt::PopupFocusReason);
 }
 
 void TFinaInfoSelectForm::takeNewAccount(int finaId)
@@ -238,6 +243,28 @@ void TFinaInfoSelectForm::addClicked()
 {
     hide();
     emit addRequested(m_addType);
+}
+
+void TFinaInfoSelectForm::stepType(int step)
+{
+    for (int type = m_type + step; type >= 0 && type <= 4; type += step)
+        if (typeAllowed(type)) {
+            ActionList::Guarded([&] { chooseType(type); });
+            return;
+        }
+}
+
+bool TFinaInfoSelectForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Left and Right step through the account types the drop-down allows.
+    if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+            stepType(key->key() == Qt::Key_Right ? 1 : -1);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 bool TFinaInfoSelectForm::event(QEvent *event)

@@ -53,6 +53,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TFinaInfoSelectForm(TfrmMain &window, TDM &dm);
@@ -65,6 +66,7 @@ private:
     void currentRowChanged(int row);
     void placeUnderCombo();
     void addClicked();
+    void stepType(int step);
     bool typeAllowed(int type) const;
 
     TDM &m_dm;

@@ -1,5 +1,8 @@
 #include "ui/ledger/EntryDialogHost.h"
 
+#include "ui/widgets/FocusFirst.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -53,7 +56,9 @@ void EntryDialogHost::show(QWidget *dialog)
         if (e.dialog && e.dialog != dialog)
             hideDialog(e);
     dialog->show();
-    dialog->setFocus();
+    QWidget *focus = QApplication::focusWidget();
+    if (!(focus && dialog->isAncestorOf(focus)))
+        dialog->setFocus();
 }
 
 void EntryDialogHost::hideAll()
@@ -83,10 +88,16 @@ bool EntryDialogHost::eventFilter(QObject *watched, QEvent *event)
 {
     // Only the dialog's own showing and hiding count, not the page's coming and going.
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
-        if (event->type() == QEvent::ShowToParent)
+        if (event->type() == QEvent::ShowToParent) {
             for (const Entry &e : std::as_const(m_dialogs))
                 if (e.dialog && e.dialog != watched && !e.dialog->isHidden())
                     hideDialog(e);
+            // Ready for typing: the focus goes to the dialog's first field.
+            auto *dialog = static_cast<QWidget *>(watched);
+            QWidget *focus = QApplication::focusWidget();
+            if (dialog->isVisible() && !(focus && dialog->isAncestorOf(focus)))
+                FocusFirst(dialog);
+        }
         updateBase();
     }
     return QWidget::eventFilter(watched, event);

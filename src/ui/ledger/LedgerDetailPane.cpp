@@ -57,6 +57,7 @@ LedgerDetailPane::LedgerDetailPane(QWidget *parent)
                               GridColumn(QStringLiteral("摘要"), QStringLiteral("MyMemo"), GridFormat::Text, 130),
                               GridColumn(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money, 90).summed()});
     m_detailGrid->setModel(m_detailModel);
+    m_detailGrid->setFillColumn(QStringLiteral("MyMemo"));
 
     m_stockGrid->setObjectName(QStringLiteral("LedgerStockGrid"));
     m_stockGrid->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::Text, 40)
@@ -69,6 +70,7 @@ LedgerDetailPane::LedgerDetailPane(QWidget *parent)
                              GridColumn(QStringLiteral("金额"), QStringLiteral("Amt"), GridFormat::Money, 80),
                              GridColumn(QStringLiteral("费用"), QStringLiteral("Fare"), GridFormat::Money, 60)});
     m_stockGrid->setModel(m_stockModel);
+    m_stockGrid->setFillColumn(QStringLiteral("StockName"));
 
     m_caption->setObjectName(QStringLiteral("LedgerDetailCaption"));
     QFont captionFont = m_caption->font();

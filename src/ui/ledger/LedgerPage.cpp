@@ -100,6 +100,7 @@ LedgerPage::LedgerPage(TDM &dm, QWidget *parent)
         columns << GridColumn(name, name, GridFormat::Money).summed().hidden();
     m_grid->setColumns(columns);
     m_grid->setModel(m_model);
+    m_grid->setFillColumn(QStringLiteral("BatchName"));
     m_grid->setKeepRowOnReset(true);
     m_grid->addRowStyler(
         [](const GridRow &row) {

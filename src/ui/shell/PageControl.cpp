@@ -1,6 +1,9 @@
 #include "ui/shell/PageControl.h"
 
+#include "ui/widgets/FocusFirst.h"
+
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -16,7 +19,9 @@ PageControl::PageControl(QWidget *parent)
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(false);
-    m_tabs->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; Left and Right change the page, Enter or Space go into it.
+    m_tabs->setFocusPolicy(Qt::TabFocus);
+    m_tabs->installEventFilter(this);
     m_stack->setObjectName(QStringLiteral("pageStack"));
 
     m_headerLayout = new QHBoxLayout(m_header);
@@ -101,6 +106,23 @@ void PageControl::setLeadingWidget(QWidget *widget)
 {
     widget->setParent(m_header);
     m_headerLayout->insertWidget(0, widget, 0, Qt::AlignVCenter);
+}
+
+bool PageControl::enterPage()
+{
+    return FocusFirst(currentPage());
+}
+
+bool PageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabs && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            enterPage();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PageControl::tabChosen(int to)

@@ -38,9 +38,15 @@ public:
     // A widget shown before the tabs in the tab row.
     void setLeadingWidget(QWidget *widget);
 
+    // Gives the focus to the first control of the shown page; false when it has none.
+    bool enterPage();
+
 signals:
     // After the change: the page left and the page now shown.
     void currentChanged(int from, int to);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void tabChosen(int to);

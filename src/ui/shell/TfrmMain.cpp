@@ -174,6 +174,7 @@ QTabBar#pageTabs { font-size: 11pt; }
 QTabBar#pageTabs::tab { padding: 11px 24px 10px 24px; margin: 0px; border: none;
     border-bottom: 3px solid transparent; color: #4a5565; background: transparent; }
 QTabBar#pageTabs::tab:selected { color: #1a5fb4; border-bottom: 3px solid #1a5fb4; font-weight: bold; }
+QTabBar#pageTabs::tab:focus { background: #e6eefb; }
 QTabBar#pageTabs::tab:hover:!selected { color: #1a5fb4; background: #f3f6fb; }
 QLabel#BrandLabel { color: #1f2d3d; font-size: 13pt; font-weight: bold; padding: 0px 26px 0px 16px; }
 QWidget#PageWelcome { background: #eef1f5; }
@@ -229,7 +230,8 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_
     setStatusBar(m_statusBar);
 
     resize(1200, 760);
-    setMinimumSize(960, 640);
+    // Small enough for a 1024×600 screen with its panel.
+    setMinimumSize(760, 480);
 
     connect(&Notifier::instance(), &Notifier::delivered, this, &TfrmMain::onNotice);
     // Enable rules are looked at whenever the event loop runs dry, as an idle handler would.

@@ -3,6 +3,7 @@
 #include "ui/widgets/GridDelegate.h"
 #include "ui/widgets/GridFooter.h"
 #include "ui/widgets/GridModel.h"
+#include "ui/widgets/GridView.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -22,13 +23,14 @@ const QString kGridStyle = QStringLiteral(
 }
 
 DataGrid::DataGrid(QWidget *parent)
-    : QFrame(parent), m_model(new GridModel(this)), m_view(new QTableView(this))
+    : QFrame(parent), m_model(new GridModel(this)), m_view(new GridView(this))
 {
     setObjectName(QStringLiteral("dataGrid"));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Plain);
 
     m_view->setObjectName(QStringLiteral("gridView"));
+    setFocusProxy(m_view);
     m_view->setStyleSheet(kGridStyle);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new GridDelegate(m_model, m_view));
@@ -85,6 +87,9 @@ DataGrid::DataGrid(QWidget *parent)
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_rowBeforeReset = currentRow(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::restoreRowAfterReset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumns);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::fitColumns);
     connect(m_view, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         emit rowActivated(index.row());
     });
@@ -96,6 +101,7 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
     m_model->setColumns(columns);
     applyColumnLayout();
+    fitColumns();
     updateFooterVisibility();
 }
 
@@ -119,6 +125,29 @@ void DataGrid::applyColumnLayout()
     }
 }
 
+void DataGrid::setFillColumn(const QString &field)
+{
+    m_fillField = field;
+    m_view->horizontalHeader()->setStretchLastSection(field.isEmpty());
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    const int fill = m_fillField.isEmpty() ? -1 : columnIndex(m_fillField);
+    if (fill < 0)
+        return;
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (c == fill) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else if (!m_view->isColumnHidden(c)) {
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+            m_view->resizeColumnToContents(c);
+        }
+    }
+}
+
 void DataGrid::setModel(QAbstractItemModel *model)
 {
     m_rowBeforeReset = -1;
@@ -137,6 +166,7 @@ void DataGrid::setColumnVisible(const QString &field, bool visible)
         return;
     m_model->setColumnVisible(c, visible);
     m_view->setColumnHidden(c, !visible);
+    fitColumns();
     m_footer->update();
 }
 

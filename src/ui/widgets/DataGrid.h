@@ -35,6 +35,10 @@ public:
     QTableView *view() const { return m_view; }
     GridModel *gridModel() const { return m_model; }
 
+    // The other shown columns size to their content and this one takes the room left, so
+    // that no column hides beyond the edge of a narrow grid.
+    void setFillColumn(const QString &field);
+
     void setColumnVisible(const QString &field, bool visible);
     bool isColumnVisible(const QString &field) const;
     void setPickList(const QString &field, const QStringList &keys, const QStringList &names);
@@ -79,6 +83,7 @@ private:
     void applyColumnLayout();
     void updateFooterVisibility();
     void restoreRowAfterReset();
+    void fitColumns();
 
     GridModel *m_model;
     QTableView *m_view;
@@ -87,6 +92,7 @@ private:
     bool m_footerWanted = true;
     bool m_keepRow = true;
     int m_rowBeforeReset = -1;
+    QString m_fillField;
 };
 
 } // namespace lumeno::ui

@@ -3,7 +3,9 @@
 #include "ui/widgets/GroupBarLink.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace lumeno::ui {
@@ -13,7 +15,10 @@ const QString kStyle = QStringLiteral(
     "QScrollArea#groupBar { background: #f5f7fa; border: none; border-right: 1px solid #dfe3e8; }"
     "QWidget#groupBarContent { background: #f5f7fa; }"
     "QLabel[groupCaption=\"true\"] { color: #2f3b4c; font-weight: bold; padding: 6px 10px 5px 10px;"
-    " border-bottom: 1px solid #dfe3e8; margin: 0 6px 2px 6px; }");
+    " border-bottom: 1px solid #dfe3e8; margin: 0 6px 2px 6px; }"
+    "QLabel[groupCaption=\"true\"][compact=\"true\"] { padding: 1px 10px 1px 10px; margin: 0 6px 1px 6px; }");
+constexpr int kGroupSpacing = 10;
+constexpr int kCompactGroupSpacing = 2;
 }
 
 GroupBar::GroupBar(QWidget *parent) : QScrollArea(parent), m_content(new QWidget)
@@ -24,10 +29,12 @@ GroupBar::GroupBar(QWidget *parent) : QScrollArea(parent), m_content(new QWidget
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // Tab goes to the items themselves, not to the area around them.
+    setFocusPolicy(Qt::NoFocus);
 
     m_layout = new QVBoxLayout(m_content);
     m_layout->setContentsMargins(0, 8, 0, 8);
-    m_layout->setSpacing(10);
+    m_layout->setSpacing(kGroupSpacing);
     m_layout->addStretch(1);
     setWidget(m_content);
 }
@@ -70,8 +77,10 @@ GroupBarLink *GroupBar::adopt(int group, GroupBarLink *link)
     Group &g = m_groups[group];
     if (link->objectName().isEmpty())
         link->setObjectName(link->text());
+    link->setCompact(m_compact);
     g.layout->addWidget(link);
     g.items.append(link);
+    link->installEventFilter(this);
     connect(link, &GroupBarLink::activated, this, [this, link] {
         setSelectedItem(link);
         emit itemClicked(link);
@@ -113,6 +122,65 @@ void GroupBar::setSelectedItem(GroupBarLink *item)
     m_selected = item;
     if (m_selected)
         m_selected->setSelected(true);
+}
+
+bool GroupBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // Up and Down walk the items that can be followed, across groups, without leaving the bar.
+    if (event->type() != QEvent::KeyPress)
+        return QScrollArea::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || key->modifiers() != Qt::NoModifier)
+        return QScrollArea::eventFilter(watched, event);
+    QList<GroupBarLink *> reachable;
+    for (const Group &g : std::as_const(m_groups))
+        for (GroupBarLink *link : g.items)
+            if (link->isVisibleTo(this) && link->isEnabled())
+                reachable << link;
+    const int at = int(reachable.indexOf(static_cast<GroupBarLink *>(watched)));
+    const int to = at + (key->key() == Qt::Key_Down ? 1 : -1);
+    if (at >= 0 && to >= 0 && to < reachable.size()) {
+        reachable[to]->setFocus(key->key() == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        ensureWidgetVisible(reachable[to]);
+    }
+    return true;
+}
+
+void GroupBar::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fitItems();
+}
+
+void GroupBar::fitItems()
+{
+    // A short screen draws the items closer together rather than hiding some below the fold;
+    // the full spacing comes back once the full height fits again.
+    const int room = viewport()->height();
+    if (!m_compact) {
+        const int full = m_content->sizeHint().height();
+        if (full > room) {
+            m_fullHeight = full;
+            setCompact(true);
+        }
+    } else if (room >= m_fullHeight) {
+        setCompact(false);
+    }
+}
+
+void GroupBar::setCompact(bool compact)
+{
+    m_compact = compact;
+    m_layout->setSpacing(compact ? kCompactGroupSpacing : kGroupSpacing);
+    m_layout->setContentsMargins(0, compact ? 2 : 8, 0, compact ? 2 : 8);
+    for (QLabel *caption : m_content->findChildren<QLabel *>(QStringLiteral("groupCaption"))) {
+        caption->setProperty("compact", compact);
+        caption->style()->unpolish(caption);
+        caption->style()->polish(caption);
+    }
+    for (const Group &g : std::as_const(m_groups))
+        for (GroupBarLink *link : g.items)
+            link->setCompact(compact);
 }
 
 QSize GroupBar::sizeHint() const

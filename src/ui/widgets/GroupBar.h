@@ -36,11 +36,20 @@ public:
     GroupBarLink *selectedItem() const { return m_selected; }
 
     QSize sizeHint() const override;
+    // True while the items are drawn closer together so that all of them fit the height.
+    bool isCompact() const { return m_compact; }
 
 signals:
     void itemClicked(lumeno::ui::GroupBarLink *item);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitItems();
+    void setCompact(bool compact);
+
     struct Group {
         QString caption;
         QVBoxLayout *layout;
@@ -53,6 +62,8 @@ private:
     QVBoxLayout *m_layout;
     QList<Group> m_groups;
     GroupBarLink *m_selected = nullptr;
+    bool m_compact = false;
+    int m_fullHeight = 0; // the height the items need when not compact
 };
 
 } // namespace lumeno::ui

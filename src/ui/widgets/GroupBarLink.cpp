@@ -1,6 +1,7 @@
 #include "ui/widgets/GroupBarLink.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -9,6 +10,7 @@ namespace lumeno::ui {
 namespace {
 constexpr int kIndent = 22;
 constexpr int kPadV = 5;
+constexpr int kCompactPadV = 1;
 
 QString plainCaption(QString text)
 {
@@ -76,12 +78,20 @@ void GroupBarLink::setSelected(bool selected)
     update();
 }
 
+void GroupBarLink::setCompact(bool compact)
+{
+    if (m_compact == compact)
+        return;
+    m_compact = compact;
+    updateGeometry();
+}
+
 QSize GroupBarLink::sizeHint() const
 {
     QFont f = font();
     f.setBold(true);
     const QFontMetrics fm(f);
-    return {kIndent + fm.horizontalAdvance(text()) + 12, fm.height() + 2 * kPadV};
+    return {kIndent + fm.horizontalAdvance(text()) + 12, fm.height() + 2 * (m_compact ? kCompactPadV : kPadV)};
 }
 
 void GroupBarLink::paintEvent(QPaintEvent *)
@@ -121,6 +131,16 @@ void GroupBarLink::paintEvent(QPaintEvent *)
         opt.rect = r;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
     }
+}
+
+void GroupBarLink::keyPressEvent(QKeyEvent *event)
+{
+    // A link is followed with Enter as well as Space, as links are everywhere else.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void GroupBarLink::enterEvent(QEnterEvent *event)

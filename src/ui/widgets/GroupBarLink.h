@@ -25,6 +25,9 @@ public:
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
 
+    // A compact item keeps less room above and below its text, for short screens.
+    void setCompact(bool compact);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -34,6 +37,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -47,6 +51,7 @@ private:
     std::function<void()> m_run;
     bool m_selected = false;
     bool m_hovered = false;
+    bool m_compact = false;
 };
 
 } // namespace lumeno::ui

@@ -1,4 +1,5 @@
 #include "FeatureFixture.h"
+#include "../KeyDriver.h"
 
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBarLink.h"
@@ -264,6 +265,44 @@ private slots:
             QTest::mouseClick(combo->findChild<QLineEdit *>(QStringLiteral("finaName")), Qt::LeftButton);
         QCOMPARE(picker()->isVisible(), enabled);
         QCOMPARE(picker()->combo() == combo, enabled);
+    }
+
+    // The picker answers keys as soon as it opens: arrows move (Left and Right through the
+    // types the drop-down allows), Enter takes the account and closes, typed characters
+    // jump to the first name that starts with them, Esc closes keeping the account last set.
+    void keys_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("down, enter") << test::keys("Down Return") << false << 0 << QStringLiteral("饭卡");
+        QTest::newRow("keypad enter") << test::keys("Down Down Enter") << false << 0 << QStringLiteral("工行");
+        QTest::newRow("input method text") << test::keys("ime:招") << true << 0 << QStringLiteral("招行");
+        QTest::newRow("typed text, then enter") << test::keys("type:信 Return") << false << 0 << QStringLiteral("信用卡");
+        QTest::newRow("right to a type") << test::keys("Right Right") << true << 2 << QStringLiteral("工行");
+        QTest::newRow("left back, past the end") << test::keys("Right Left Left") << true << 0 << QStringLiteral("钱包");
+        QTest::newRow("right skips a type not allowed")
+            << test::keys("Right Right Right Right Down Return") << false << 3 << QStringLiteral("借给小王");
+        QTest::newRow("escape keeps the account") << test::keys("Down Esc") << false << 0 << QStringLiteral("饭卡");
+    }
+    void keys()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, open);
+        QFETCH(int, type);
+        QFETCH(QString, chosen);
+        FeatureFixture f;
+        f.open();
+        fill(f);
+        TFinaDBComboBox *combo = dropDown(f, {1, 2, 3});
+        combo->setFocus();
+        test::pressKey(Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(picker()->isVisible());
+        test::drive(steps);
+        QCOMPARE(picker()->isVisible(), open);
+        QCOMPARE(picker()->chosenType(), type);
+        QCOMPARE(combo->text(), chosen);
     }
 
     // The add item opens the account dialog on 记账; the saved account comes back into the

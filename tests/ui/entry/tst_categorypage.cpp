@@ -1,4 +1,5 @@
 #include "FeatureFixture.h"
+#include "../KeyDriver.h"
 
 #include "core/entry/Categories.h"
 #include "ui/entry/CategoryPicker.h"
@@ -407,6 +408,60 @@ private slots:
         QCOMPARE(id, QString::number(t.lunch));
         QCOMPARE(name, QStringLiteral("午餐"));
         QVERIFY(f.window->findChildren<CategoryPicker *>().isEmpty());
+    }
+
+    // The picker is driven by keys alone: Up and Down move in a list, Left and Right go
+    // between categories and sub-categories, typed characters jump to a name starting with
+    // them, Enter takes the sub-category and Esc gives up.
+    void pickerKeys_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("chosen"); // empty: nothing taken
+        QTest::newRow("enter takes the first") << test::keys("Return") << QStringLiteral("早餐");
+        QTest::newRow("down, keypad enter") << test::keys("Down Enter") << QStringLiteral("午餐");
+        QTest::newRow("left, down, right, down") << test::keys("Left Down Right Down Return") << QStringLiteral("地铁");
+        QTest::newRow("input method text in both lists")
+            << test::keys("Left ime:交 Right ime:地 Return") << QStringLiteral("地铁");
+        QTest::newRow("typed text") << test::keys("type:午 Return") << QStringLiteral("午餐");
+        QTest::newRow("escape") << test::keys("Down Esc") << QStringLiteral("");
+        QTest::newRow("enter on the cancel button") << test::keys("Tab Tab Return") << QStringLiteral("");
+    }
+    void pickerKeys()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, chosen);
+        FeatureFixture f;
+        f.open();
+        plant(f);
+        Category traffic;
+        traffic.type = 2;
+        traffic.name = QStringLiteral("交通");
+        traffic.id = Categories::Save(f.book.dm(), traffic).id;
+        for (const QString &name : {QStringLiteral("公交"), QStringLiteral("地铁")}) {
+            Category c;
+            c.type = 2;
+            c.group = traffic.id;
+            c.name = name;
+            Categories::Save(f.book.dm(), c);
+        }
+        f.deliver();
+        QLineEdit editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+        bool buttonsRead = false;
+        drivePicker([&](CategoryPicker &picker) {
+            buttonsRead = picker.findChild<QPushButton *>(QStringLiteral("PickerOk"))->text() == QStringLiteral("确定")
+                && picker.findChild<QPushButton *>(QStringLiteral("PickerCancel"))->text() == QStringLiteral("取消");
+            test::drive(steps);
+        });
+        QString id;
+        QString name;
+        const bool picked = ui::PickCategory(&editor, 2, id, name);
+        CategoryPicker::setShownHook({});
+        QVERIFY(buttonsRead);
+        QCOMPARE(picked, !chosen.isEmpty());
+        QCOMPARE(name, chosen);
     }
 
     // Preselection from the line's category, confirming by double click, and the ways out

@@ -4,6 +4,7 @@
 #include "ui/widgets/GridModel.h"
 #include "ui/widgets/InputHint.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -19,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 using lumeno::Money;
 using namespace lumeno::ui;
@@ -80,6 +83,45 @@ QList<GridColumn> ledgerColumns()
             GridColumn(QStringLiteral("类型"), QStringLiteral("FinaItemType")),
             GridColumn(QStringLiteral("收支"), QStringLiteral("OccurBal"), GridFormat::Money).summed(),
             GridColumn(QStringLiteral("备注"), QStringLiteral("MyMemo"), GridFormat::Memo)};
+}
+
+// A grid between a field before it and a button after it, as in a dialog.
+struct TabbedWindow {
+    QWidget window;
+    QLineEdit *before = new QLineEdit(&window);
+    DataGrid *grid = new DataGrid(&window);
+    QPushButton *after = new QPushButton(QStringLiteral("确定"), &window);
+
+    explicit TabbedWindow(QAbstractItemModel *model)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        grid->setColumns(ledgerColumns());
+        grid->setModel(model);
+        window.resize(600, 300);
+        window.show();
+    }
+    // Where the keyboard focus is: "before", "after", or the grid's current cell "r,c".
+    QString focus() const
+    {
+        QWidget *w = QApplication::focusWidget();
+        if (w == before)
+            return QStringLiteral("before");
+        if (w == after)
+            return QStringLiteral("after");
+        if (w == grid->view()) {
+            const QModelIndex i = grid->view()->currentIndex();
+            return QStringLiteral("%1,%2").arg(i.row()).arg(i.column());
+        }
+        return w ? w->objectName() : QStringLiteral("none");
+    }
+};
+
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
 }
 
 QColor foregroundOf(const DataGrid &grid, int row, int column)
@@ -472,6 +514,101 @@ private slots:
         QVERIFY(note && note->isVisible());
         QCOMPARE(note->text(), InputHint::notANumber());
         QCOMPARE(grid.sum(QStringLiteral("OccurBal")), Money::fromRaw(50745000));
+    }
+
+    // Tab walks the cells of an editable grid and leaves it past its last cell (Shift+Tab
+    // before its first) instead of wrapping round; a read-only grid is left at once, and
+    // Ctrl+Tab always leaves.
+    void tabLeavesTheGrid_data()
+    {
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
+        const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+        QTest::newRow("next cell") << true << 0 << 0 << int(Qt::Key_Tab) << none << "0,1";
+        QTest::newRow("next row") << true << 0 << 3 << int(Qt::Key_Tab) << none << "1,0";
+        QTest::newRow("last cell leaves") << true << 2 << 3 << int(Qt::Key_Tab) << none << "after";
+        QTest::newRow("back a row") << true << 1 << 0 << int(Qt::Key_Backtab) << shift << "0,3";
+        QTest::newRow("first cell leaves backwards") << true << 0 << 0 << int(Qt::Key_Backtab) << shift << "before";
+        QTest::newRow("ctrl+tab leaves") << true << 1 << 1 << int(Qt::Key_Tab) << ctrl << "after";
+        QTest::newRow("ctrl+shift+tab leaves") << true << 1 << 1 << int(Qt::Key_Backtab) << (ctrl | shift) << "before";
+        QTest::newRow("read-only: tab leaves") << false << 0 << 0 << int(Qt::Key_Tab) << none << "after";
+        QTest::newRow("read-only: shift+tab leaves") << false << 1 << 0 << int(Qt::Key_Backtab) << shift << "before";
+        QTest::newRow("read-only: ctrl+tab leaves") << false << 1 << 0 << int(Qt::Key_Tab) << ctrl << "after";
+    }
+    void tabLeavesTheGrid()
+    {
+        QFETCH(bool, editable);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+        TabbedWindow w(ledgerModel(this));
+        w.grid->setEditable(editable);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.grid->setFocus();
+        w.grid->view()->setCurrentIndex(w.grid->view()->model()->index(row, column));
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w.focus(), focus);
+    }
+
+    // Leaving from inside a cell editor keeps what was typed.
+    void tabFromAnEditorCommitsAndLeaves_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("tab on the last row") << 2 << int(Qt::NoModifier);
+        QTest::newRow("ctrl+tab on the first row") << 0 << int(Qt::ControlModifier);
+    }
+    void tabFromAnEditorCommitsAndLeaves()
+    {
+        QFETCH(int, row);
+        QFETCH(int, modifiers);
+        QStandardItemModel *model = ledgerModel(this);
+        TabbedWindow w(model);
+        w.grid->setColumnVisible(QStringLiteral("MyMemo"), false);
+        w.grid->setEditable(true);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.grid->setFocus();
+        const QModelIndex cell = w.grid->view()->model()->index(row, 2);
+        w.grid->view()->setCurrentIndex(cell);
+        press(Qt::Key_F2);
+        auto *money = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(money);
+        money->selectAll();
+        QTest::keyClicks(money, QStringLiteral("8.5"));
+        press(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w.focus(), QStringLiteral("after"));
+        QCOMPARE(model->item(row, 2)->data(Qt::EditRole), QVariant(85000LL));
+    }
+
+    // With a fill column the others take the width of their content and that one the rest,
+    // so a narrow grid shows every column without a scroll bar.
+    void fillColumnTakesTheRest()
+    {
+        DataGrid grid;
+        QList<GridColumn> columns = ledgerColumns();
+        for (GridColumn &c : columns)
+            c.width = 200;
+        grid.setColumns(columns);
+        grid.setModel(ledgerModel(this));
+        grid.setFillColumn(QStringLiteral("BatchName"));
+        grid.resize(420, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView *header = grid.view()->horizontalHeader();
+        int total = 0;
+        for (int c = 0; c < 4; ++c) {
+            total += header->sectionSize(c);
+            if (c != 0)
+                QVERIFY2(header->sectionSize(c) < 200, qPrintable(QString::number(c)));
+        }
+        QCOMPARE(total, grid.view()->viewport()->width());
+        QVERIFY(!grid.findChild<QScrollBar *>(QStringLiteral("gridScrollBar"))->isVisible());
     }
 
     void singleAndMultiSelection()

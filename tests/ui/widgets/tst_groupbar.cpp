@@ -2,6 +2,8 @@
 #include "ui/widgets/GroupBarLink.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -108,6 +110,76 @@ private slots:
         bar.setSelectedItem(nullptr);
         QVERIFY(!month->isSelected());
         QCOMPARE(bar.selectedItem(), nullptr);
+    }
+
+    // Items are followed from the keyboard: Up and Down walk the items that can be followed
+    // across groups without leaving the bar, Enter and Space run the one with the focus.
+    void keyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("ran");
+        QTest::newRow("enter") << QList<int>{Qt::Key_Return} << "收入" << QStringList{QStringLiteral("收入")};
+        QTest::newRow("keypad enter") << QList<int>{Qt::Key_Enter} << "收入" << QStringList{QStringLiteral("收入")};
+        QTest::newRow("space") << QList<int>{Qt::Key_Space} << "收入" << QStringList{QStringLiteral("收入")};
+        QTest::newRow("down into the next group, past a disabled item")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "今天记录" << QStringList{QStringLiteral("今天记录")};
+        QTest::newRow("down stops at the last item")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << "本月账目" << QStringList{};
+        QTest::newRow("up stops at the first item") << QList<int>{Qt::Key_Up} << "收入" << QStringList{};
+    }
+    void keyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focus);
+        QFETCH(QStringList, ran);
+        GroupBar bar;
+        const int cash = bar.addGroup(QStringLiteral("现金"));
+        const int list = bar.addGroup(QStringLiteral("账目一览"));
+        QStringList done;
+        auto item = [&](int group, const QString &caption) {
+            return bar.addItem(group, caption, QString(), [&done, caption] { done << caption; });
+        };
+        GroupBarLink *income = item(cash, QStringLiteral("收入"));
+        item(cash, QStringLiteral("支出"));
+        item(cash, QStringLiteral("不可用"))->setEnabled(false);
+        item(list, QStringLiteral("今天记录"));
+        item(list, QStringLiteral("本月账目"));
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowActive(&bar));
+        income->setFocus(Qt::TabFocusReason);
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(done, ran);
+    }
+
+    // A bar too short for its items draws them closer together instead of scrolling, and
+    // goes back to the full spacing when there is room again.
+    void shortBarFitsItsItems()
+    {
+        GroupBar bar;
+        for (const QString &caption : {QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务")}) {
+            const int group = bar.addGroup(caption);
+            for (int i = 0; i < 4; ++i)
+                bar.addItem(group, caption + QString::number(i), QString(), [] {});
+        }
+        const int full = bar.sizeHint().height();
+        bar.resize(176, full + 20);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(!bar.isCompact());
+
+        bar.resize(176, full * 5 / 6);
+        QCoreApplication::processEvents();
+        QVERIFY(bar.isCompact());
+        QCoreApplication::processEvents(); // the content's new layout reaches the scroll bar
+        QVERIFY(bar.widget()->sizeHint().height() <= bar.viewport()->height());
+        QCOMPARE(bar.verticalScrollBar()->maximum(), 0);
+
+        bar.resize(176, full + 20);
+        QCoreApplication::processEvents();
+        QVERIFY(!bar.isCompact());
     }
 
     void groupsStackInOrder()
