@@ -2,7 +2,6 @@
 
 #include "ui/widgets/DataGrid.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -67,7 +66,9 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
     }
     if (inGrid(focus))
         return QObject::eventFilter(watched, event);
-    auto *button = qobject_cast<QAbstractButton *>(focus);
+    // A push button with the focus is pressed itself; in a choice (radio, check) Enter
+    // still means the dialog's 确定.
+    auto *button = qobject_cast<QPushButton *>(focus);
     if (button && m_form->isAncestorOf(button)) {
         button->click();
         return true;

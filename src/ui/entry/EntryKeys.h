@@ -1,8 +1,8 @@
 #pragma once
-// The keys an entry dialog answers, as a dialog window would: Enter in a single-line field
-// presses "确定", Ctrl+Enter presses it from anywhere (also from inside a line's cell), Esc
-// presses "取消", and Enter on a focused button presses that button. Inside the lines grid
-// Enter keeps its own meaning.
+// The keys an entry or account dialog answers, as a dialog window would: Enter in a
+// single-line field presses "确定", Ctrl+Enter presses it from anywhere (also from inside a
+// line's cell), Esc presses "取消", and Enter on a focused push button presses that button.
+// Inside a lines grid Enter keeps its own meaning.
 
 #include <QObject>
 

@@ -1,5 +1,7 @@
 #include "ui/entry/TFinaInfoEditForm.h"
 
+#include "ui/entry/EntryKeys.h"
+
 #include "core/data/Notifier.h"
 #include "core/data/TDM.h"
 #include "core/ledger/Accounts.h"
@@ -118,6 +120,7 @@ TFinaInfoEditForm::TFinaInfoEditForm(TDM &dm, QWidget *host) : QFrame(host), m_d
     layout->addLayout(buttons);
     // Always as large as its contents ask, whatever font the page gives it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    EntryKeys::Install(this, m_ok, m_cancel);
     hide();
     if (m_host)
         m_host->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "ui/entry/TSpeciBusiForm.h"
 
 #include "core/data/TDM.h"
+#include "ui/entry/EntryKeys.h"
 #include "ui/entry/TFinaDBComboBox.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/MoneyEdit.h"
@@ -43,11 +44,11 @@ TSpeciBusiForm::TSpeciBusiForm(TDM &dm, QWidget *parent)
       m_entry(dm),
       m_title(new QLabel(this)),
       m_date(new QDateEdit(this)),
+      m_amount(new MoneyEdit(this)),
       m_firstLabel(new QLabel(this)),
       m_first(new TFinaDBComboBox(this)),
       m_secondLabel(new QLabel(this)),
       m_second(new TFinaDBComboBox(this)),
-      m_amount(new MoneyEdit(this)),
       m_memo(new QPlainTextEdit(this)),
       m_ok(new QPushButton(QStringLiteral("确定"), this)),
       m_cancel(new QPushButton(QStringLiteral("取消"), this))
@@ -119,10 +120,7 @@ TSpeciBusiForm::TSpeciBusiForm(TDM &dm, QWidget *parent)
     fields->addWidget(m_second, 1, 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
-    setTabOrder(m_date, m_first);
-    setTabOrder(m_first, m_second);
-    setTabOrder(m_second, m_amount);
-    setTabOrder(m_amount, m_memo);
+    EntryKeys::Install(this, m_ok, m_cancel);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

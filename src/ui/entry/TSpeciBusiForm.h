@@ -65,12 +65,13 @@ private:
     bool m_loading = false;
 
     QLabel *m_title;
+    // Made in reading order, which the focus chain follows: date and amount, then the accounts.
     QDateEdit *m_date;
+    MoneyEdit *m_amount;
     QLabel *m_firstLabel;
     TFinaDBComboBox *m_first;
     QLabel *m_secondLabel;
     TFinaDBComboBox *m_second;
-    MoneyEdit *m_amount;
     QPlainTextEdit *m_memo;
     QPushButton *m_ok;
     QPushButton *m_cancel;

@@ -1,4 +1,5 @@
 #include "FeatureFixture.h"
+#include "../KeyDriver.h"
 
 #include "app/Features.h"
 #include "core/data/Sql.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyEdit.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -96,6 +98,15 @@ struct Book : test::FeatureFixture {
     void confirm() const { QTest::mouseClick(dialog()->okButton(), Qt::LeftButton); }
 };
 
+// The dialog's field that holds the keyboard focus (a field's inner editor counts as it).
+QString focusedField()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("SpeciBusi")))
+            return w->objectName();
+    return QStringLiteral("none");
+}
+
 } // namespace
 
 class TestSpeciBusiForm : public QObject
@@ -162,6 +173,64 @@ private slots:
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
         QVERIFY(!d->isVisible() && !d->isOpen());
         QCOMPARE(f.ledger()->dialogHost()->currentDialog(), nullptr);
+    }
+
+    // The dialog opens with the focus in its first field; Tab then visits every field in
+    // reading order and then the buttons.
+    void focusChainReachesTheButtons()
+    {
+        Book f;
+        TfrmMain &w = f.openAll();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.run(QStringLiteral("FinaLogPreinAction"));
+        // A date editor's Tab first walks its own year, month and day.
+        QStringList visited{focusedField()};
+        for (int i = 0; i < 12 && visited.last() != QLatin1String("SpeciBusiCancel"); ++i) {
+            test::pressKey(Qt::Key_Tab);
+            if (focusedField() != visited.last())
+                visited << focusedField();
+        }
+        QCOMPARE(visited, (QStringList{QStringLiteral("SpeciBusiDate"), QStringLiteral("SpeciBusiAmount"),
+                                       QStringLiteral("SpeciBusiFirstAccount"), QStringLiteral("SpeciBusiSecondAccount"),
+                                       QStringLiteral("SpeciBusiMemo"), QStringLiteral("SpeciBusiOk"),
+                                       QStringLiteral("SpeciBusiCancel")}));
+    }
+
+    // Enter in a single-line field posts, Ctrl+Enter posts from anywhere, Enter in the memo
+    // starts a new line, Esc cancels.
+    void keysPostAndCancel_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("enter in the amount") << "SpeciBusiAmount" << "Return" << true << false;
+        QTest::newRow("keypad enter in the date") << "SpeciBusiDate" << "Enter" << true << false;
+        QTest::newRow("enter on the counterparty") << "SpeciBusiFirstAccount" << "Return" << true << false;
+        QTest::newRow("enter in the memo") << "SpeciBusiMemo" << "Return" << false << true;
+        QTest::newRow("ctrl+enter in the memo") << "SpeciBusiMemo" << "Ctrl+Return" << true << false;
+        QTest::newRow("enter on 取消") << "SpeciBusiCancel" << "Return" << false << false;
+        QTest::newRow("esc") << "SpeciBusiAmount" << "Esc" << false << false;
+    }
+    void keysPostAndCancel()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(bool, posted);
+        QFETCH(bool, open);
+        Book f;
+        TfrmMain &w = f.openAll();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.run(QStringLiteral("FinaLogPreinAction"));
+        f.dialog()->amountEdit()->lineEdit()->setFocus();
+        f.dialog()->amountEdit()->lineEdit()->selectAll();
+        test::typeText(QStringLiteral("50"));
+        f.dialog()->findChild<QWidget *>(field)->setFocus();
+        QCOMPARE(focusedField(), field);
+        test::drive({key});
+        QCOMPARE(f.prompter.lastText(), QString());
+        QCOMPARE(f.rows(QStringLiteral("tSpeciBusi")), posted ? 1 : 0);
+        QCOMPARE(f.dialog()->isVisible(), open);
     }
 
     // A deposit of 500 from the wallet into the salary card, dated yesterday, through the

@@ -1,3 +1,4 @@
+#include "../KeyDriver.h"
 #include "../entry/FeatureFixture.h"
 
 #include "core/data/Notifier.h"
@@ -6,6 +7,7 @@
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +161,56 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(f.book.scalar(QStringLiteral("select FinaName || '/' || CurBal || '/' || FinaTypeID from dFinaInfo")).toString(),
                  QStringLiteral("/51250/2"));
+    }
+
+    // The account dialog from the keyboard: Tab reaches every field and "确定"; Enter in a
+    // single-line field confirms, Enter in the memo starts a new line, Esc cancels.
+    void keyboard_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("enter in the name") << "FinaName" << "Return" << 1 << false;
+        QTest::newRow("enter in the balance") << "CurBal" << "Return" << 1 << false;
+        QTest::newRow("enter on the type") << "FinaType2" << "Return" << 1 << false;
+        QTest::newRow("enter in the memo") << "BankLogin" << "Return" << 0 << true;
+        QTest::newRow("ctrl+enter in the memo") << "BankLogin" << "Ctrl+Return" << 1 << false;
+        QTest::newRow("esc") << "FinaName" << "Esc" << 0 << false;
+    }
+    void keyboard()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(int, saved);
+        QFETCH(bool, open);
+        FeatureFixture f;
+        TfrmMain &w = f.open();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.run(QStringLiteral("FinaTypeBankAction"));
+        f.run(QStringLiteral("FinaInfoAddAction"));
+        ui::TFinaInfoEditForm *form = f.form();
+        nameBox(form)->setEditText(QStringLiteral("工资卡"));
+        form->findChild<QRadioButton *>(QStringLiteral("FinaType2"))->setFocus();
+        const QStringList fields{QStringLiteral("FinaType2"), QStringLiteral("FinaName"), QStringLiteral("CurBal"),
+                                 QStringLiteral("BankLogin"), QStringLiteral("FinaInfoOk"), QStringLiteral("FinaInfoCancel")};
+        auto focused = [&] {
+            for (QWidget *x = QApplication::focusWidget(); x; x = x->parentWidget())
+                if (fields.contains(x->objectName()))
+                    return x->objectName();
+            return QStringLiteral("none");
+        };
+        QStringList visited{focused()};
+        for (int i = 1; i < fields.size(); ++i) {
+            test::pressKey(Qt::Key_Tab);
+            visited << focused();
+        }
+        QCOMPARE(visited, fields);
+        form->findChild<QWidget *>(field)->setFocus();
+        QCOMPARE(focused(), field);
+        test::drive({key});
+        QCOMPARE(f.rows(QStringLiteral("dFinaInfo")), saved);
+        QCOMPARE(form->isVisible(), open);
     }
 
     void totalLabel_data()
