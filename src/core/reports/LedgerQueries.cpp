@@ -88,11 +88,13 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
     }
     binds << period(from, to) << LikePattern(memo);
     // Lines of one batch stay together, in their own order, so a batch's repeated cells
-    // can be left blank after its first row.
+    // can be left blank after its first row. The batches of the period are read first
+    // (cross join fixes the order): started from a category, the planner would read
+    // every line of it in the whole book.
     QSqlQuery q = sql::exec(db, QStringLiteral(
         "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemName, b.OccurBal, b.MyMemo, d.FinaName, a.CurBal, "
         "a.FinaItemType, b.RecNo from tFinaBatch a "
-        "inner join tFinaDetail b on a.BatchNo=b.BatchNo "
+        "cross join tFinaDetail b on a.BatchNo=b.BatchNo "
         "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID "
         "inner join dFinaInfo d on a.FinaID=d.FinaID "
         "where %1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like ? "
@@ -120,10 +122,12 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
 
 QList<QueryBatch> LedgerQueries::QueryByKind(const QSqlDatabase &db, int kind, const QDate &from, const QDate &to)
 {
+    // The kind is kept off its index: a kind is a large part of the book, the period a
+    // small one.
     QVariantList binds = {kind};
     binds << period(from, to);
     QSqlQuery q = sql::exec(db, kBatchSelect + QStringLiteral(
-        "where a.FinaItemType=? and a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"), binds);
+        "where +a.FinaItemType=? and a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"), binds);
     return readBatches(q);
 }
 

@@ -281,7 +281,8 @@ std::optional<QByteArray> XlsWriter::Workbook(const ExportTable &table, const Ex
         QByteArray cells;
         auto putRow = [&](int rw, const QStringList &texts, bool title) {
             for (int c = 0; c < columns; ++c) {
-                const QString text = texts.value(c);
+                // A cell holds at most 32,767 characters.
+                const QString text = texts.value(c).left(32767);
                 widths[c] = std::max(widths[c], std::min(60, textWidth(text) + 2));
                 if (text.isEmpty())
                     continue;

@@ -53,7 +53,8 @@ QList<int> RowsToExport(const DataGrid &grid)
     return all;
 }
 
-ExportTable ExportTableOf(const DataGrid &grid, const QString &title, const QList<int> &rows)
+std::optional<ExportTable> ExportTableOf(const DataGrid &grid, const QString &title, const QList<int> &rows,
+                                         const ExportProgress &progress)
 {
     ExportTable table;
     table.title = title;
@@ -71,6 +72,8 @@ ExportTable ExportTableOf(const DataGrid &grid, const QString &title, const QLis
     }
     table.rows.reserve(rows.size());
     for (const int r : rows) {
+        if (!ContinueExport(progress, table.rows.size(), rows.size()))
+            return std::nullopt;
         QStringList cells;
         cells.reserve(shown.size());
         for (const int c : std::as_const(shown))
@@ -102,26 +105,33 @@ void ExportGrid(DataGrid &grid, const QString &title)
     const QString path = GridExport::FileNameFor(chosen, format);
 
     const QList<int> rows = RowsToExport(grid);
-    const ExportTable table = ExportTableOf(grid, GridExport::ProposedName(title), rows);
-
-    ExportProgress progress;
+    // A long export shows its progress over both steps, reading the grid's texts and
+    // writing the file, and can be stopped in either; a stopped export writes nothing.
+    ExportProgress reading, writing;
     std::unique_ptr<QProgressDialog> dialog;
     if (rows.size() > ExportProgressThreshold) {
+        const int total = int(rows.size());
         dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 ...").arg(path), QStringLiteral("取消"), 0,
-                                                   int(rows.size()), grid.window());
+                                                   2 * total, grid.window());
         dialog->setWindowTitle(QStringLiteral("导出"));
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(0);
         dialog->setValue(0);
         QProgressDialog *d = dialog.get();
-        progress = [d](qsizetype done, qsizetype) {
-            d->setValue(int(done));
+        auto step = [d](int at) {
+            d->setValue(at);
             QApplication::processEvents();
             return !d->wasCanceled();
         };
+        reading = [step](qsizetype done, qsizetype) { return step(int(done)); };
+        writing = [step, total](qsizetype done, qsizetype) { return step(total + int(done)); };
     }
+    const std::optional<ExportTable> table = ExportTableOf(grid, GridExport::ProposedName(title), rows, reading);
+    if (!table)
+        return;
+
     QString error;
-    const GridExport::Result result = GridExport::Write(format, table, path, progress, &error);
+    const GridExport::Result result = GridExport::Write(format, *table, path, writing, &error);
     dialog.reset();
     if (result == GridExport::Result::Failed)
         Prompter::current().message(Prompter::Icon::Warning, GridExport::failureCaption(), GridExport::failureText());

@@ -4,10 +4,12 @@
 // progress with a way to stop on long exports, and the warning when the file cannot
 // be written. Every "导出" of the program calls ExportGrid.
 
+#include "core/reports/ExportProgress.h"
 #include "core/reports/ExportTable.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace lumeno::ui {
 
@@ -23,8 +25,9 @@ void ExportGrid(DataGrid &grid, const QString &title);
 QList<int> RowsToExport(const DataGrid &grid);
 
 // The table as the grid shows it: visible columns in their shown order, each cell's
-// display text, the footer row when the grid shows one.
-ExportTable ExportTableOf(const DataGrid &grid, const QString &title, const QList<int> &rows);
+// display text, the footer row when the grid shows one. Nothing when `progress` stops it.
+std::optional<ExportTable> ExportTableOf(const DataGrid &grid, const QString &title, const QList<int> &rows,
+                                         const ExportProgress &progress = {});
 
 // Exports more rows than this show progress and can be stopped.
 constexpr int ExportProgressThreshold = 2000;

@@ -9,7 +9,11 @@
 #include "ui/widgets/ExportGrid.h"
 #include "ui/widgets/GridModel.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSqlDatabase>
@@ -79,7 +83,7 @@ private slots:
     void tableAsShown()
     {
         Grid g;
-        ExportTable t = ExportTableOf(g.grid, QStringLiteral("名单"), RowsToExport(g.grid));
+        ExportTable t = *ExportTableOf(g.grid, QStringLiteral("名单"), RowsToExport(g.grid));
         QCOMPARE(t.title, QStringLiteral("名单"));
         QCOMPARE(captions(t), (QStringList{QStringLiteral("姓名"), QStringLiteral("金额"), QStringLiteral("比例")}));
         QCOMPARE(t.columns[0].numberFormat, QString());
@@ -94,7 +98,7 @@ private slots:
         // Columns as the user arranged them; no footer when the grid hides it.
         g.grid.view()->horizontalHeader()->moveSection(3, 0);
         g.grid.setFooterVisible(false);
-        t = ExportTableOf(g.grid, QString(), {1});
+        t = *ExportTableOf(g.grid, QString(), {1});
         QCOMPARE(captions(t), (QStringList{QStringLiteral("比例"), QStringLiteral("姓名"), QStringLiteral("金额")}));
         QCOMPARE(t.rows, (QList<QStringList>{{QStringLiteral("50%"), QStringLiteral("李四"), QStringLiteral("-0.50")}}));
         QVERIFY(t.footers.isEmpty());
@@ -144,7 +148,7 @@ private slots:
             grid.setColumns({GridColumn(QStringLiteral("名"), QStringLiteral("Name"))});
             grid.setModel(&model);
             QVERIFY(model.canFetchMore());
-            const ExportTable t = ExportTableOf(grid, QString(), RowsToExport(grid));
+            const ExportTable t = *ExportTableOf(grid, QString(), RowsToExport(grid));
             QCOMPARE(t.rows.size(), 700);
             QCOMPARE(t.rows.last(), QStringList{QStringLiteral("699")});
         }
@@ -172,6 +176,42 @@ private slots:
         prompter.fileNames.clear();
         ExportGrid(g.grid, QString());
         QCOMPARE(prompter.suggestedName, QStringLiteral("未命名"));
+    }
+
+    // A long export shows its progress; "取消" stops it and no file is left.
+    void stoppingALongExport()
+    {
+        test::RecordingPrompter prompter;
+        QStandardItemModel model(ExportProgressThreshold + 500, 1);
+        model.setHorizontalHeaderLabels({QStringLiteral("Name")});
+        for (int r = 0; r < model.rowCount(); ++r)
+            model.setData(model.index(r, 0), QString::number(r));
+        DataGrid grid;
+        grid.setColumns({GridColumn(QStringLiteral("名"), QStringLiteral("Name"))});
+        grid.setModel(&model);
+        QTemporaryDir dir;
+
+        bool sawProgress = false;
+        QTimer::singleShot(0, [&sawProgress] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w)) {
+                    sawProgress = true;
+                    progress->cancel();
+                }
+        });
+        prompter.fileNames = {dir.filePath(QStringLiteral("long"))};
+        ExportGrid(grid, QStringLiteral("长"));
+        QVERIFY(sawProgress);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(prompter.shown.isEmpty());
+
+        // Left alone it writes every row.
+        prompter.fileNames = {dir.filePath(QStringLiteral("long"))};
+        prompter.fileTypes = {GridExport::Txt - 1};
+        ExportGrid(grid, QStringLiteral("长"));
+        QFile f(dir.filePath(QStringLiteral("long.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("\r\n"), model.rowCount() + 1);
     }
 };
 
