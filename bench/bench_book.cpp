@@ -349,17 +349,17 @@ int main(int argc, char *argv[])
             }, 5);
             report(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(n).toUtf8().constData(), ms, "< 100 ms");
         };
-        batches("账户变动查询, all accounts, a month", [&] {
+        batches("account changes, all accounts, a month", [&] {
             return LedgerQueries::QueryAccountChanges(db, all, first, last, QString());
         }, false);
-        batches("账户变动查询, one account, a month", [&] {
+        batches("account changes, one account, a month", [&] {
             return LedgerQueries::QueryAccountChanges(db, one, first, last, QString());
         }, false);
-        batches("账户变动查询, text filter, a year", [&] {
+        batches("account changes, text filter, a year", [&] {
             return LedgerQueries::QueryAccountChanges(db, all, yearFirst, yearLast, QStringLiteral("工资"));
         }, false);
-        batches("按业务查询, 支出, a month", [&] { return LedgerQueries::QueryByKind(db, 2, first, last); }, true);
-        batches("历史交易查询, one day", [&] { return LedgerQueries::QueryDay(db, midDay); }, false);
+        batches("by kind, expenses, a month", [&] { return LedgerQueries::QueryByKind(db, 2, first, last); }, true);
+        batches("history of one day", [&] { return LedgerQueries::QueryDay(db, midDay); }, false);
 
         const int group = sql::scalar(db, QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemLevel=1 "
                                                          "and FinaItemType=2 order by RecNo limit 1")).toInt();
@@ -374,10 +374,25 @@ int main(int argc, char *argv[])
             }, 5);
             report(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(n).toUtf8().constData(), ms, "< 100 ms");
         };
-        lines("指定科目查询, 所有, a month", {QString(), CategoryChoice::Scope::All, 0}, first, last);
-        lines("指定科目查询, 所有, a year", {QString(), CategoryChoice::Scope::All, 0}, yearFirst, yearLast);
-        lines("指定科目查询, a group, a year", {QString(), CategoryChoice::Scope::Group, group}, yearFirst, yearLast);
-        lines("指定科目查询, a sub-category, a year", {QString(), CategoryChoice::Scope::Item, item}, yearFirst, yearLast);
+        lines("by category, all, a month", {QString(), CategoryChoice::Scope::All, 0}, first, last);
+        lines("by category, all, a year", {QString(), CategoryChoice::Scope::All, 0}, yearFirst, yearLast);
+        {
+            // Beside it: the same statement stepped through without reading a value.
+            const double bareMs = timeMs([&] {
+                QSqlQuery q = sql::exec(db, QStringLiteral(
+                    "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemName, b.OccurBal, b.MyMemo, d.FinaName, a.CurBal, "
+                    "a.FinaItemType, b.RecNo from tFinaBatch a cross join tFinaDetail b on a.BatchNo=b.BatchNo "
+                    "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID inner join dFinaInfo d on a.FinaID=d.FinaID "
+                    "where 1=1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like '%%' "
+                    "order by a.BusiDate, a.BatchNo, b.RecNo, b.ID"),
+                    {sql::dateText(yearFirst), sql::dateText(yearLast.addDays(1))});
+                while (q.next()) {
+                }
+            }, 5);
+            report("  the same statement, values not read", bareMs);
+        }
+        lines("by category, a group, a year", {QString(), CategoryChoice::Scope::Group, group}, yearFirst, yearLast);
+        lines("by category, a sub-category, a year", {QString(), CategoryChoice::Scope::Item, item}, yearFirst, yearLast);
 
         // 10,000 rows of the account change grid as it shows them, written in each format.
         const QList<QueryBatch> rows = LedgerQueries::QueryAccountChanges(db, all, yearFirst.addYears(-1), yearLast,
