@@ -7,6 +7,7 @@
 #include "ui/online/InfoFeature.h"
 #include "ui/online/UpdateFeature.h"
 #include "ui/reports/QueryFeature.h"
+#include "ui/reports/StatisticsFeature.h"
 #include "ui/shell/ShellConveniences.h"
 #include "ui/shell/TfrmMain.h"
 
@@ -19,6 +20,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::LedgerFeature::Install(window, dm);
     ui::TransfersFeature::Install(window, dm);
     ui::QueryFeature::Install(window, dm);
+    ui::StatisticsFeature::Install(window, dm);
     ui::ShellConveniences::Install(window);
     ui::InfoFeature::Install(window, dm);
     ui::UpdateFeature::Install(window);

@@ -120,9 +120,9 @@ private slots:
             QCOMPARE(w.subPages(TfrmMain::QueryIndex)->caption(t), QueryFeature::caption(tab));
         }
         w.actions().UpdateEnabled();
-        // The four queries work; the trends and statistics wait for their feature.
+        // The four queries work, and so do the trends and statistics their feature filled.
         for (int t = 0; t < QueryFeature::TabCount; ++t)
-            QCOMPARE(p.action(QueryFeature::Tab(t))->isEnabled(), t <= QueryFeature::History);
+            QVERIFY(p.action(QueryFeature::Tab(t))->isEnabled());
 
         // A feature filling a tab gets its action, the page's choices and the navigation rule.
         int runs = 0;
