@@ -6,6 +6,7 @@
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/online/InfoFeature.h"
 #include "ui/online/UpdateFeature.h"
+#include "ui/reports/OverviewFeature.h"
 #include "ui/reports/QueryFeature.h"
 #include "ui/reports/StatisticsFeature.h"
 #include "ui/shell/ShellConveniences.h"
@@ -16,6 +17,7 @@ namespace lumeno::app {
 void InstallFeatures(ui::TfrmMain &window, TDM &dm)
 {
     // One line a feature, in the order the pages show them.
+    ui::OverviewFeature::Install(window, dm);
     ui::AccountsFeature::Install(window, dm);
     ui::LedgerFeature::Install(window, dm);
     ui::TransfersFeature::Install(window, dm);
