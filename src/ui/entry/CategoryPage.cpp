@@ -2,7 +2,7 @@
 
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
-#include "ui/entry/RecordTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 

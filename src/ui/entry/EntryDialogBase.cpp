@@ -1,6 +1,6 @@
 #include "ui/entry/EntryDialogBase.h"
 
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
@@ -35,7 +35,7 @@ EntryDialogBase::EntryDialogBase(TDM &dm, const QString &prefix, const QString &
                                  QWidget *parent)
     : QWidget(parent),
       m_dm(dm),
-      m_model(new FieldTableModel([this] { return lineCount(); }, this)),
+      m_model(new RecordTableModel([this] { return lineCount(); }, this)),
       m_title(new QLabel(this)),
       m_date(new QDateEdit(this)),
       m_lines(new DataGrid(this)),

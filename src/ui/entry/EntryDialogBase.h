@@ -19,7 +19,7 @@ class TDM;
 namespace lumeno::ui {
 
 class DataGrid;
-class FieldTableModel;
+class RecordTableModel;
 
 class EntryDialogBase : public QWidget
 {
@@ -86,7 +86,7 @@ protected:
 
     TDM &m_dm;
     bool m_loading = false;
-    FieldTableModel *m_model;
+    RecordTableModel *m_model;
 
 private:
     void closeAndHide();

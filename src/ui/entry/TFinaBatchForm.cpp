@@ -4,7 +4,7 @@
 #include "core/entry/Categories.h"
 #include "ui/entry/TFinaBatchFormCategoryDelegate.h"
 #include "ui/entry/TFinaDBComboBox.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QComboBox>

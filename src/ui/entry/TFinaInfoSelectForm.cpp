@@ -3,7 +3,7 @@
 #include "core/data/TDM.h"
 #include "core/entry/AccountChoices.h"
 #include "core/entry/Categories.h"
-#include "ui/entry/RecordTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/entry/TFinaDBComboBox.h"
 #include "ui/shell/ActionList.h"
 #include "ui/shell/TfrmMain.h"

@@ -3,7 +3,7 @@
 #include "core/data/TDM.h"
 #include "core/entry/Holdings.h"
 #include "core/ledger/Accounts.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QComboBox>

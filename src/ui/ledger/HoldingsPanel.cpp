@@ -2,7 +2,7 @@
 
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 
@@ -31,7 +31,7 @@ std::optional<qlonglong> rawOf(const QVariant &v)
 HoldingsPanel::HoldingsPanel(TDM &dm, ActionList &actions, QWidget *parent)
     : QWidget(parent),
       m_dm(dm),
-      m_model(new FieldTableModel([this] { return int(m_holdings.size()); }, this)),
+      m_model(new RecordTableModel([this] { return int(m_holdings.size()); }, this)),
       m_grid(new DataGrid(this))
 {
     setObjectName(QStringLiteral("HoldingsPanel"));

@@ -14,7 +14,7 @@ namespace lumeno::ui {
 
 class ActionList;
 class DataGrid;
-class FieldTableModel;
+class RecordTableModel;
 
 class HoldingsPanel : public QWidget
 {
@@ -41,7 +41,7 @@ private:
 
     TDM &m_dm;
     QList<Holding> m_holdings;
-    FieldTableModel *m_model;
+    RecordTableModel *m_model;
     DataGrid *m_grid;
 };
 

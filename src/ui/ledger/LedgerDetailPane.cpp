@@ -1,6 +1,6 @@
 #include "ui/ledger/LedgerDetailPane.h"
 
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QLabel>
@@ -24,8 +24,8 @@ QVariant money(Money m)
 
 LedgerDetailPane::LedgerDetailPane(QWidget *parent)
     : QWidget(parent),
-      m_detailModel(new FieldTableModel([this] { return int(m_detailLines.size()); }, this)),
-      m_stockModel(new FieldTableModel([this] { return int(m_stockLines.size()); }, this)),
+      m_detailModel(new RecordTableModel([this] { return int(m_detailLines.size()); }, this)),
+      m_stockModel(new RecordTableModel([this] { return int(m_stockLines.size()); }, this)),
       m_caption(new QLabel(this)),
       m_grids(new QStackedWidget(this)),
       m_detailGrid(new DataGrid(this)),

@@ -13,7 +13,7 @@ class QStackedWidget;
 namespace lumeno::ui {
 
 class DataGrid;
-class FieldTableModel;
+class RecordTableModel;
 
 class LedgerDetailPane : public QWidget
 {
@@ -40,8 +40,8 @@ public:
 private:
     QList<DetailLine> m_detailLines;
     QList<StockLine> m_stockLines;
-    FieldTableModel *m_detailModel;
-    FieldTableModel *m_stockModel;
+    RecordTableModel *m_detailModel;
+    RecordTableModel *m_stockModel;
     QLabel *m_caption;
     QStackedWidget *m_grids;
     DataGrid *m_detailGrid;

@@ -3,7 +3,7 @@
 #include "core/data/Notifier.h"
 #include "core/data/TDM.h"
 #include "ui/ledger/EntryDialogHost.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/ledger/LedgerDetailPane.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
@@ -37,7 +37,7 @@ const QStringList kComputed = {QStringLiteral("AmtGet"), QStringLiteral("AmtPay"
 LedgerPage::LedgerPage(TDM &dm, QWidget *parent)
     : QWidget(parent),
       m_dm(dm),
-      m_model(new FieldTableModel([this] { return int(m_rows.size()); }, this)),
+      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this)),
       m_selector(new QComboBox(this)),
       m_title(new QLabel(this)),
       m_grid(new DataGrid(this)),

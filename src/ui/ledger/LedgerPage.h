@@ -18,7 +18,7 @@ namespace lumeno::ui {
 
 class DataGrid;
 class EntryDialogHost;
-class FieldTableModel;
+class RecordTableModel;
 class LedgerDetailPane;
 
 class LedgerPage : public QWidget
@@ -91,7 +91,7 @@ private:
     bool m_open = false;
     bool m_stale = false;
     int m_memoBatchId = 0;
-    FieldTableModel *m_model;
+    RecordTableModel *m_model;
     QComboBox *m_selector;
     QLabel *m_title;
     DataGrid *m_grid;

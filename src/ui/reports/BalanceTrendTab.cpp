@@ -1,7 +1,7 @@
 #include "ui/reports/BalanceTrendTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/reports/AnalysisModeLabel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
@@ -25,7 +25,7 @@ BalanceTrendTab::BalanceTrendTab(Kind kind, TDM &dm, QWidget *parent)
       m_mode(new AnalysisModeLabel(this)),
       m_stack(new QStackedWidget(this)),
       m_grid(new DataGrid(this)),
-      m_model(new FieldTableModel([this] { return int(m_points.size()); }, this)),
+      m_model(new RecordTableModel([this] { return int(m_points.size()); }, this)),
       m_chart(new ReportChart(this))
 {
     setObjectName(kind == Kind::Daily ? QStringLiteral("DailyTrendTab") : QStringLiteral("MonthlyTrendTab"));

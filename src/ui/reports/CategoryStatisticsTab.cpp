@@ -1,7 +1,7 @@
 #include "ui/reports/CategoryStatisticsTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/reports/PeriodFields.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
@@ -22,7 +22,7 @@ CategoryStatisticsTab::CategoryStatisticsTab(TDM &dm, QWidget *parent)
       m_expense(new QRadioButton(QStringLiteral("支出"), this)),
       m_query(new QPushButton(QStringLiteral("统计"), this)),
       m_grid(new DataGrid(this)),
-      m_model(new FieldTableModel([this] { return int(m_rows.size()); }, this))
+      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this))
 {
     setObjectName(QStringLiteral("CategoryStatisticsTab"));
     m_income->setObjectName(QStringLiteral("KindIncome"));

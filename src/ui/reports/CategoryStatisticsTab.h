@@ -17,7 +17,7 @@ struct AccountRow;
 namespace lumeno::ui {
 
 class DataGrid;
-class FieldTableModel;
+class RecordTableModel;
 class PeriodFields;
 
 class CategoryStatisticsTab : public QWidget
@@ -48,7 +48,7 @@ private:
     QRadioButton *m_expense;
     QPushButton *m_query;
     DataGrid *m_grid;
-    FieldTableModel *m_model;
+    RecordTableModel *m_model;
 };
 
 } // namespace lumeno::ui

@@ -1,7 +1,7 @@
 #include "ui/reports/ComparisonTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/reports/PeriodFields.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
@@ -19,7 +19,7 @@ ComparisonTab::ComparisonTab(TDM &dm, QWidget *parent)
       m_period(new PeriodFields(this)),
       m_query(new QPushButton(QStringLiteral("查询"), this)),
       m_grid(new DataGrid(this)),
-      m_model(new FieldTableModel([this] { return int(m_rows.size()); }, this)),
+      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this)),
       m_summary(new QLabel(QStringLiteral("合计"), this))
 {
     setObjectName(QStringLiteral("ComparisonTab"));

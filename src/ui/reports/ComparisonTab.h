@@ -17,7 +17,7 @@ struct AccountRow;
 namespace lumeno::ui {
 
 class DataGrid;
-class FieldTableModel;
+class RecordTableModel;
 class PeriodFields;
 
 class ComparisonTab : public QWidget
@@ -44,7 +44,7 @@ private:
     PeriodFields *m_period;
     QPushButton *m_query;
     DataGrid *m_grid;
-    FieldTableModel *m_model;
+    RecordTableModel *m_model;
     QLabel *m_summary;
 };
 

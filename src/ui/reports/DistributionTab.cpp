@@ -1,7 +1,7 @@
 #include "ui/reports/DistributionTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/reports/AnalysisModeLabel.h"
 #include "ui/reports/PeriodFields.h"
 #include "ui/shell/ActionList.h"
@@ -25,7 +25,7 @@ DistributionTab::DistributionTab(Side side, TDM &dm, QWidget *parent)
       m_mode(new AnalysisModeLabel(this)),
       m_stack(new QStackedWidget(this)),
       m_grid(new DataGrid(this)),
-      m_model(new FieldTableModel([this] { return int(m_rows.size()); }, this)),
+      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this)),
       m_chart(new ReportChart(this)),
       m_summary(new QLabel(QStringLiteral("合计"), this))
 {

@@ -19,7 +19,7 @@ namespace lumeno::ui {
 
 class AnalysisModeLabel;
 class DataGrid;
-class FieldTableModel;
+class RecordTableModel;
 class PeriodFields;
 class ReportChart;
 
@@ -59,7 +59,7 @@ private:
     AnalysisModeLabel *m_mode;
     QStackedWidget *m_stack;
     DataGrid *m_grid;
-    FieldTableModel *m_model;
+    RecordTableModel *m_model;
     ReportChart *m_chart;
     QLabel *m_summary;
 };

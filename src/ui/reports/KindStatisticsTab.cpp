@@ -1,7 +1,7 @@
 #include "ui/reports/KindStatisticsTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 
@@ -22,7 +22,7 @@ KindStatisticsTab::KindStatisticsTab(Kind kind, TDM &dm, const QDate &today, QWi
       m_years(new QComboBox(this)),
       m_query(new QPushButton(QStringLiteral("查询"), this)),
       m_grid(new DataGrid(this)),
-      m_model(new FieldTableModel([this] { return int(m_rows.size()); }, this))
+      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this))
 {
     setObjectName(kind == Kind::Monthly ? QStringLiteral("MonthStatisticsTab") : QStringLiteral("YearStatisticsTab"));
     m_account->setObjectName(QStringLiteral("StatAccount"));

@@ -18,7 +18,7 @@ struct AccountRow;
 namespace lumeno::ui {
 
 class DataGrid;
-class FieldTableModel;
+class RecordTableModel;
 
 class KindStatisticsTab : public QWidget
 {
@@ -53,7 +53,7 @@ private:
     QListWidget *m_months = nullptr;
     QPushButton *m_query;
     DataGrid *m_grid;
-    FieldTableModel *m_model;
+    RecordTableModel *m_model;
 };
 
 } // namespace lumeno::ui

@@ -1,7 +1,7 @@
 #include "ui/reports/LedgerQueryTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/ledger/FieldTableModel.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/ExportGrid.h"
@@ -173,7 +173,7 @@ QString LedgerQueryTab::caption() const
 
 void LedgerQueryTab::buildBatchModel()
 {
-    m_model = new FieldTableModel([this] { return int(m_batches.size()); }, this);
+    m_model = new RecordTableModel([this] { return int(m_batches.size()); }, this);
     const auto &rows = m_batches;
     auto field = [this, &rows](const char *name, std::function<QVariant(const QueryBatch &)> get) {
         m_model->addField(QString::fromLatin1(name), [&rows, get](int r) { return get(rows[r]); });
@@ -238,7 +238,7 @@ void LedgerQueryTab::buildBatchModel()
 
 void LedgerQueryTab::buildCategoryModel()
 {
-    m_model = new FieldTableModel([this] { return int(m_lineRows.size()); }, this);
+    m_model = new RecordTableModel([this] { return int(m_lineRows.size()); }, this);
     const auto &rows = m_lineRows;
     auto field = [this, &rows](const char *name, std::function<QVariant(const CategoryLine &)> get) {
         m_model->addField(QString::fromLatin1(name), [&rows, get](int r) { return get(rows[r]); });
@@ -274,7 +274,7 @@ void LedgerQueryTab::buildCategoryModel()
 
 void LedgerQueryTab::buildLinesModel()
 {
-    m_linesModel = new FieldTableModel([this] { return int(m_batchLines.size()); }, this);
+    m_linesModel = new RecordTableModel([this] { return int(m_batchLines.size()); }, this);
     const auto &rows = m_batchLines;
     auto field = [this, &rows](const char *name, std::function<QVariant(const BatchLine &)> get) {
         m_linesModel->addField(QString::fromLatin1(name), [&rows, get](int r) { return get(rows[r]); });

@@ -20,7 +20,7 @@ class TDM;
 namespace lumeno::ui {
 
 class DataGrid;
-class FieldTableModel;
+class RecordTableModel;
 
 class LedgerQueryTab : public QWidget
 {
@@ -77,8 +77,8 @@ private:
     QLineEdit *m_text = nullptr;
     QPushButton *m_query = nullptr;
     QPushButton *m_export = nullptr;
-    FieldTableModel *m_model = nullptr;
-    FieldTableModel *m_linesModel = nullptr;
+    RecordTableModel *m_model = nullptr;
+    RecordTableModel *m_linesModel = nullptr;
     DataGrid *m_grid = nullptr;
     DataGrid *m_lines = nullptr;
     QLabel *m_summary = nullptr;
