@@ -1,6 +1,7 @@
 #include "core/data/PasswordStore.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/SecureDelete.h"
 #include "core/data/Sql.h"
 
 #include <QByteArray>
@@ -212,29 +213,6 @@ bool answerKeyFromPassword(const Record &r, const QString &password, SecretKey &
     return true;
 }
 
-// While a password or answer is rewritten, the engine zeroes the space the old values
-// leave behind; otherwise an old plain text could linger in the file's free space.
-class SecureDelete
-{
-public:
-    explicit SecureDelete(const QSqlDatabase &db) : m_db(db)
-    {
-        m_previous = sql::scalar(m_db, QStringLiteral("pragma secure_delete")).toInt();
-        sql::exec(m_db, QStringLiteral("pragma secure_delete=1"));
-    }
-    ~SecureDelete()
-    {
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("pragma secure_delete=%1").arg(m_previous));
-    }
-    SecureDelete(const SecureDelete &) = delete;
-    SecureDelete &operator=(const SecureDelete &) = delete;
-
-private:
-    QSqlDatabase m_db;
-    int m_previous = 0;
-};
-
 struct StoredSettings {
     bool present = false;
     QString loginPwd;
@@ -260,6 +238,11 @@ StoredSettings readSettings(const QSqlDatabase &db)
 void PasswordStore::setCost(Cost cost)
 {
     g_cost = cost;
+}
+
+PasswordStore::Cost PasswordStore::cost()
+{
+    return g_cost;
 }
 
 QString PasswordStore::HashPassword(const QString &password)

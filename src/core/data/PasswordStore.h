@@ -20,6 +20,7 @@ public:
     // hashing. Stored hashes and records carry their own cost, so both kinds verify.
     enum class Cost { Interactive, Minimum };
     static void setCost(Cost cost);
+    static Cost cost();
 
     // The stored form of a password: an empty password stays empty (no login is asked),
     // any other becomes an Argon2id hash with its own salt. Throws std::bad_alloc when the

@@ -3,6 +3,7 @@
 #include "core/data/PasswordStore.h"
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
+#include "core/data/WebPasswordVault.h"
 #include "ui/shell/ActionList.h"
 #include "ui/shell/LoginState.h"
 
@@ -101,7 +102,11 @@ bool PasswordPage::Open()
 void PasswordPage::SavePassword()
 {
     const QString typed = m_password->text();
-    PasswordStore::SavePassword(m_dm.db(), typed, m_state.sessionPassword);
+    // The web book's passwords follow the login password in the same transaction, so that
+    // they never rest under a key that no password gives.
+    WebPasswordVault::instance().ChangePassword(m_dm.db(), typed, [&] {
+        PasswordStore::SavePassword(m_dm.db(), typed, m_state.sessionPassword);
+    });
     m_state.sessionPassword = typed;
     ShowInfo(QStringLiteral("密码修改完成! "));
 }

@@ -4,6 +4,7 @@
 #include "core/data/PasswordStore.h"
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
+#include "core/data/WebPasswordVault.h"
 #include "ui/shell/ActionList.h"
 #include "ui/shell/MainActions.h"
 #include "ui/shell/MainStatusBar.h"
@@ -549,6 +550,7 @@ void TfrmMain::TryLogin()
 void TfrmMain::FinishLogin()
 {
     m_login.loggedIn = true;
+    unlockWebPasswords();
     m_welcome->showLoggedIn(true);
     m_welcome->passwordEdit()->clear();
     runStep(LoginStep::VersionCheck);
@@ -560,6 +562,20 @@ void TfrmMain::FinishLogin()
     groupBar(AccountsIndex)->setSelectedItem(item(QStringLiteral("资产分布")));
     m_welcome->setPageHint({});
     runStep(LoginStep::TipsTimer);
+}
+
+void TfrmMain::unlockWebPasswords()
+{
+    // The web book's passwords open only with the key of the password in force; without
+    // it the book shows them locked, and the rest of the program works as before.
+    try {
+        WebPasswordVault::instance().Unlock(m_dm.db(), m_login.sessionPassword);
+    } catch (const DbError &e) {
+        Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(), e.message());
+    } catch (const std::exception &) {
+        Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(),
+                                    QStringLiteral("网址录的密码无法解锁。"));
+    }
 }
 
 void TfrmMain::OpenPasswordPage()

@@ -113,6 +113,7 @@ private:
     void pageEntered(int to);
     void onNotice(Notice notice, int param);
     void runStep(LoginStep step);
+    void unlockWebPasswords();
 
     TDM &m_dm;
     LoginState m_login;

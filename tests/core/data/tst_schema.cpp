@@ -207,6 +207,7 @@ private slots:
         TempBook book;
         book.exec(QStringLiteral("alter table tStockDetail drop column CostBefore"));
         book.exec(QStringLiteral("alter table tSpeciBusi drop column RepaidSpeciID"));
+        book.exec(QStringLiteral("alter table dSysCfg drop column WebKeySalt"));
         struct Record { int id, prop, account; const char *amount; bool marked; };
         const Record records[] = {
             {1, 3, 10, "200", true},  {2, 6, 10, "200", false}, // a loan and its repayment
@@ -227,6 +228,7 @@ private slots:
 
         Schema::EnsureColumns(book.db());
         QVERIFY(columnsOf(book, QStringLiteral("tStockDetail")).contains(QStringLiteral("CostBefore")));
+        QVERIFY(columnsOf(book, QStringLiteral("dSysCfg")).contains(QStringLiteral("WebKeySalt")));
         QCOMPARE(book.scalar(QStringLiteral("select group_concat(SpeciID||'>'||RepaidSpeciID, ' ') from "
                                             "(select * from tSpeciBusi where RepaidSpeciID is not null order by SpeciID)"))
                      .toString(),
