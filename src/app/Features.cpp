@@ -6,6 +6,7 @@
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/online/InfoFeature.h"
 #include "ui/online/UpdateFeature.h"
+#include "ui/records/RecordsFeature.h"
 #include "ui/reports/OverviewFeature.h"
 #include "ui/reports/QueryFeature.h"
 #include "ui/reports/StatisticsFeature.h"
@@ -23,6 +24,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::TransfersFeature::Install(window, dm);
     ui::QueryFeature::Install(window, dm);
     ui::StatisticsFeature::Install(window, dm);
+    ui::RecordsFeature::Install(window, dm);
     ui::ShellConveniences::Install(window);
     ui::InfoFeature::Install(window, dm);
     ui::UpdateFeature::Install(window);
