@@ -6,6 +6,7 @@
 #include "ui/records/RecordTopBar.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/ExportGrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -53,6 +54,10 @@ CustInfoPage::CustInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
     });
     m_grid->setMultiSelect(true);
     m_binding = new RecordBookBinding(m_book, m_grid, {}, this);
+    connect(m_export, &QToolButton::clicked, this, [this] {
+        m_binding->save();
+        ActionList::Guarded([this] { ExportGrid(*m_grid, QStringLiteral("通讯录")); });
+    });
 
     auto *memoBox = new QGroupBox(QStringLiteral("备注"), this);
     m_memo = new QPlainTextEdit(memoBox);

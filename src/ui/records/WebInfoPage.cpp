@@ -6,6 +6,7 @@
 #include "ui/records/RecordTopBar.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/ExportGrid.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -86,6 +87,10 @@ WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
                                 return taken;
                             }});
     m_binding = new RecordBookBinding(m_book, m_grid, overrides, this);
+    connect(m_export, &QToolButton::clicked, this, [this] {
+        m_binding->save();
+        ActionList::Guarded([this] { ExportGrid(*m_grid, QStringLiteral("网址录")); });
+    });
     connect(m_binding, &RecordBookBinding::currentRowChanged, this, [this](int row) {
         if (m_revealed >= 0 && row != m_revealed) {
             const int was = m_revealed;

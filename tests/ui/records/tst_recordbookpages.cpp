@@ -1,6 +1,7 @@
 #include "../shell/ShellFixture.h"
 
 #include "core/data/WebPasswordVault.h"
+#include "core/reports/GridExport.h"
 #include "ui/records/CustInfoPage.h"
 #include "ui/records/LogInfoPage.h"
 #include "ui/records/PlanInfoPage.h"
@@ -21,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace lumeno;
 using namespace lumeno::ui;
@@ -229,6 +232,18 @@ private slots:
         QCOMPARE(shown(page->grid(), 0, QStringLiteral("LoginPwd")), QStringLiteral("p@ss-秘"));
         page->TogglePassword();
         QCOMPARE(shown(page->grid(), 0, QStringLiteral("LoginPwd")), WebInfoPage::maskText());
+
+        // the export writes what the grid shows, the mask
+        QTemporaryDir dir;
+        f.prompter.fileNames = {dir.filePath(QStringLiteral("sites"))};
+        f.prompter.fileTypes = {GridExport::Csv - 1};
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        QCOMPARE(f.prompter.suggestedName, QStringLiteral("网址录"));
+        QFile csv(dir.filePath(QStringLiteral("sites.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY(text.contains(WebInfoPage::maskText()));
+        QVERIFY(!text.contains(QStringLiteral("p@ss")));
     }
 
     void onlyWebAddressesAreOpened_data()
