@@ -24,7 +24,7 @@ const QueryItem kQueries[] = {
 } // namespace
 
 CustInfoBook::CustInfoBook(TDM &dm, QObject *parent)
-    : RecordBook(dm.db(), QStringLiteral("dCustInfo"),
+    : RecordBook(dm, QStringLiteral("dCustInfo"),
                  {QStringLiteral("CustType"), QStringLiteral("CustAlias"), QStringLiteral("CustName"),
                   QStringLiteral("Sex"), QStringLiteral("Tel"), QStringLiteral("CustCorp"), QStringLiteral("EMAIL"),
                   QStringLiteral("QQ"), QStringLiteral("Address"), QStringLiteral("MyMemo"), QStringLiteral("IsDel")},

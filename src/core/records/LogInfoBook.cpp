@@ -11,7 +11,7 @@ const QString kText2 = QStringLiteral("LogText2");
 } // namespace
 
 LogInfoBook::LogInfoBook(TDM &dm, QObject *parent)
-    : RecordBook(dm.db(), QStringLiteral("tLogInfo"), {QStringLiteral("LogType"), QStringLiteral("LogDate"), kText, kText2},
+    : RecordBook(dm, QStringLiteral("tLogInfo"), {QStringLiteral("LogType"), QStringLiteral("LogDate"), kText, kText2},
                  parent)
 {
     setKeepRule([](const RecordBook &book, int row) {

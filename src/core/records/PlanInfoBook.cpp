@@ -6,7 +6,7 @@
 namespace lumeno {
 
 PlanInfoBook::PlanInfoBook(TDM &dm, QObject *parent)
-    : RecordBook(dm.db(), QStringLiteral("dPlanInfo"),
+    : RecordBook(dm, QStringLiteral("dPlanInfo"),
                  {QStringLiteral("OccurDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate"),
                   QStringLiteral("PlanName"), QStringLiteral("PlanText"), QStringLiteral("Status")},
                  parent)

@@ -2,6 +2,7 @@
 
 #include "core/data/DbTransaction.h"
 #include "core/data/Sql.h"
+#include "core/data/TDM.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,10 +14,15 @@ namespace {
 const QString kId = QStringLiteral("ID");
 }
 
-RecordBook::RecordBook(const QSqlDatabase &db, const QString &table, const QStringList &fields, QObject *parent)
-    : QObject(parent), m_db(db), m_table(table), m_fields(fields)
+RecordBook::RecordBook(TDM &dm, const QString &table, const QStringList &fields, QObject *parent)
+    : QObject(parent), m_dm(dm), m_table(table), m_fields(fields)
 {
     m_columns = QStringList{kId} + fields;
+}
+
+QSqlDatabase RecordBook::db() const
+{
+    return m_dm.db();
 }
 
 int RecordBook::column(const QString &field) const
@@ -52,7 +58,7 @@ void RecordBook::Open(const QString &statement, const QVariantList &binds)
 {
     Save();
     QList<Row> rows;
-    QSqlQuery q = sql::exec(m_db, statement, binds);
+    QSqlQuery q = sql::exec(db(), statement, binds);
     const QSqlRecord record = q.record();
     QList<int> from;
     for (const QString &c : std::as_const(m_columns))
@@ -99,7 +105,7 @@ bool RecordBook::setValue(int row, const QString &field, const QVariant &value)
 QVariantList RecordBook::readRow(qlonglong id) const
 {
     QVariantList values;
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("select * from %1 where ID=?").arg(m_table), {id});
+    QSqlQuery q = sql::exec(db(), QStringLiteral("select * from %1 where ID=?").arg(m_table), {id});
     if (!q.next())
         return values;
     const QSqlRecord record = q.record();
@@ -129,7 +135,7 @@ bool RecordBook::Save()
         return false;
     }
     if (rowId != 0 && !keep) {
-        sql::exec(m_db, QStringLiteral("delete from %1 where ID=?").arg(m_table), {rowId});
+        sql::exec(db(), QStringLiteral("delete from %1 where ID=?").arg(m_table), {rowId});
         r.values[0] = QVariant();
     } else {
         QStringList sets;
@@ -140,7 +146,7 @@ bool RecordBook::Save()
             QStringList marks;
             for (int c = 1; c < m_columns.size(); ++c)
                 marks.append(QStringLiteral("?"));
-            QSqlQuery q = sql::exec(m_db, QStringLiteral("insert into %1(%2) values(%3)")
+            QSqlQuery q = sql::exec(db(), QStringLiteral("insert into %1(%2) values(%3)")
                                               .arg(m_table, m_fields.join(QStringLiteral(", ")),
                                                    marks.join(QStringLiteral(", "))),
                                     binds);
@@ -149,7 +155,7 @@ bool RecordBook::Save()
             for (const QString &f : std::as_const(m_fields))
                 sets.append(f + QStringLiteral("=?"));
             binds.append(rowId);
-            sql::exec(m_db, QStringLiteral("update %1 set %2 where ID=?").arg(m_table, sets.join(QStringLiteral(", "))),
+            sql::exec(db(), QStringLiteral("update %1 set %2 where ID=?").arg(m_table, sets.join(QStringLiteral(", "))),
                       binds);
         }
     }
@@ -182,7 +188,7 @@ int RecordBook::Append(const QVariantMap &values, bool writeNow)
             marks.append(QStringLiteral("?"));
             binds.append(it.value());
         }
-        QSqlQuery q = sql::exec(m_db, QStringLiteral("insert into %1(%2) values(%3)")
+        QSqlQuery q = sql::exec(db(), QStringLiteral("insert into %1(%2) values(%3)")
                                           .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                 binds);
         const QVariantList stored = readRow(q.lastInsertId().toLongLong());
@@ -207,10 +213,10 @@ void RecordBook::Remove(QList<int> rows)
     Save();
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    DbTransaction t(m_db);
+    DbTransaction t(db());
     for (int r : std::as_const(rows)) {
         if (r >= 0 && r < m_rows.size() && id(r) != 0)
-            sql::exec(m_db, QStringLiteral("delete from %1 where ID=?").arg(m_table), {id(r)});
+            sql::exec(db(), QStringLiteral("delete from %1 where ID=?").arg(m_table), {id(r)});
     }
     t.commit();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)

@@ -13,13 +13,17 @@
 
 namespace lumeno {
 
+class TDM;
+
 class RecordBook : public QObject
 {
     Q_OBJECT
 public:
     // `fields` are the table's stored columns besides its counter ID; they are program
     // constants, never user text.
-    RecordBook(const QSqlDatabase &db, const QString &table, const QStringList &fields, QObject *parent = nullptr);
+    // The connection is asked of the data module at each use, so that the book follows
+    // it when the data file is opened again.
+    RecordBook(TDM &dm, const QString &table, const QStringList &fields, QObject *parent = nullptr);
 
     // Runs after every save; the books rebuild their type lists here.
     void setAfterSave(std::function<void()> afterSave) { m_afterSave = std::move(afterSave); }
@@ -71,7 +75,9 @@ private:
     int column(const QString &field) const;
     QVariantList readRow(qlonglong id) const;
 
-    QSqlDatabase m_db;
+    QSqlDatabase db() const;
+
+    TDM &m_dm;
     QString m_table;
     QStringList m_fields;
     QStringList m_columns; // ID, then the fields

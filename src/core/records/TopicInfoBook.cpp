@@ -5,7 +5,7 @@
 namespace lumeno {
 
 TopicInfoBook::TopicInfoBook(TDM &dm, QObject *parent)
-    : RecordBook(dm.db(), QStringLiteral("dTopicInfo"),
+    : RecordBook(dm, QStringLiteral("dTopicInfo"),
                  {QStringLiteral("TopicType"), QStringLiteral("TopicName"), QStringLiteral("TopicText")}, parent)
 {
     setAfterSave([&dm] { dm.LoadTopicTypes(); });

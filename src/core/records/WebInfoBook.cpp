@@ -12,7 +12,7 @@ const QString kPwd = QStringLiteral("LoginPwd");
 }
 
 WebInfoBook::WebInfoBook(TDM &dm, QObject *parent)
-    : RecordBook(dm.db(), QStringLiteral("dWebInfo"),
+    : RecordBook(dm, QStringLiteral("dWebInfo"),
                  {QStringLiteral("WebType"), QStringLiteral("WebName"), QStringLiteral("WebUrl"),
                   QStringLiteral("LoginUser"), kPwd, QStringLiteral("MyMemo")},
                  parent)

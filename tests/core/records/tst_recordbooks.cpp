@@ -96,6 +96,18 @@ private slots:
         QVERIFY(!contacts.setValue(0, QStringLiteral("NoSuchField"), 1));
     }
 
+    void bookFollowsTheConnectionOpenedAfterIt()
+    {
+        TempBook book;
+        addContacts(book);
+        CustInfoBook contacts(book.dm());
+        // the program makes its pages before it opens the data file
+        book.dm().Close();
+        QVERIFY(book.dm().Connect(book.dataFile()));
+        contacts.ShowAll();
+        QCOMPARE(contacts.rowCount(), 2);
+    }
+
     void removingSeveralRows()
     {
         TempBook book;
