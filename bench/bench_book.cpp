@@ -273,7 +273,7 @@ int main(int argc, char *argv[])
                   {rng.bounded(1, kAccounts + 1), sql::dateTimeText(kStart.addSecs(kSpanSecs / 2))});
         t.commit();
     }, 50);
-    const double writeMs = timeMs([&] {
+    auto writeOne = [&] {
         const int acc = rng.bounded(1, kAccounts + 1);
         const QDateTime when = kStart.addSecs(kSpanSecs / 2 + qint64(rng.bounded(86400)) * 60);
         const Money amount = -Money::fromUnits(12);
@@ -289,8 +289,15 @@ int main(int argc, char *argv[])
             return id;
         });
         t.commit();
-    }, 50);
-    report("one new batch in the middle (mean of 50)", writeMs, "< 20 ms", bareInsertMs);
+    };
+    // The program syncs every commit fully (an entry shown saved survives a power cut);
+    // the same writes with the lighter sync show what that costs.
+    const double writeMs = timeMs(writeOne, 50);
+    report("one new batch in the middle, synchronous=FULL (mean of 50)", writeMs, "< 30 ms", bareInsertMs);
+    sql::exec(db, QStringLiteral("pragma synchronous=NORMAL"));
+    const double writeNormalMs = timeMs(writeOne, 50);
+    sql::exec(db, QStringLiteral("pragma synchronous=FULL"));
+    report("the same with synchronous=NORMAL (mean of 50)", writeNormalMs);
 
     // The ledger's five views on the large book, and walking through the longest one.
     // "Today" is the last day of the history, as it is for a user.
@@ -427,7 +434,7 @@ int main(int argc, char *argv[])
 
     db = QSqlDatabase();
     dm.Close();
-    const double shutdownMs = timeMs([&] { DataFile::ReplaceFile(paths.dataFile(), paths.dataFile(), true); });
+    const double shutdownMs = timeMs([&] { DataFile::LeaveAtRest(paths.dataFile()); });
     report("shutdown: write the disguised file", shutdownMs, nullptr, copyMs);
     return 0;
 }

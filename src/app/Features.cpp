@@ -4,6 +4,7 @@
 #include "ui/entry/TransfersFeature.h"
 #include "ui/ledger/AccountsFeature.h"
 #include "ui/ledger/LedgerFeature.h"
+#include "ui/online/BackupRestoreFeature.h"
 #include "ui/online/InfoFeature.h"
 #include "ui/online/UpdateFeature.h"
 #include "ui/records/RecordsFeature.h"
@@ -28,6 +29,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::ShellConveniences::Install(window);
     ui::InfoFeature::Install(window, dm);
     ui::UpdateFeature::Install(window);
+    ui::BackupRestoreFeature::Install(window, dm);
     (void)window;
     (void)dm;
 }

@@ -18,12 +18,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
 #include <atomic>
 #include <csignal>
+#include <memory>
 
 namespace lumeno::app {
 
@@ -31,9 +34,18 @@ namespace {
 
 struct Options {
     bool createData = false;
+    bool help = false;
     QString dataDir;
-    bool bad = false;
+    QString bad; // the option that could not be read
 };
+
+const QString kUsage = QStringLiteral(
+    "用法：lumeno [--data-dir 文件夹] [--create-data] [--service-base URL] [--help]\n"
+    "  --data-dir 文件夹  使用该文件夹中的账本；文件夹中没有数据文件时新建一个（便携账本）\n"
+    "  --create-data      数据文件夹中没有数据文件时新建一个，然后结束\n"
+    "  --service-base URL 本次运行使用的在线服务地址（http 或 https）\n"
+    "  --help, -h         列出这些选项，然后结束\n"
+    "不带 --data-dir 时，账本在程序所在的文件夹中；该文件夹不可写时，在用户的数据文件夹中。");
 
 Options parseOptions(int argc, char *argv[])
 {
@@ -42,16 +54,21 @@ Options parseOptions(int argc, char *argv[])
         const QByteArray a(argv[i]);
         if (a == "--create-data")
             o.createData = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (a == "--data-dir" && i + 1 < argc)
             o.dataDir = QString::fromLocal8Bit(argv[++i]);
-        else if (a.startsWith("--data-dir="))
+        else if (a.startsWith("--data-dir=") && a.size() > 11)
             o.dataDir = QString::fromLocal8Bit(a.mid(11));
-        else if (a == "--service-base" && i + 1 < argc)
-            o.bad |= !ServiceAddress::setOverride(QString::fromLocal8Bit(argv[++i]));
-        else if (a.startsWith("--service-base="))
-            o.bad |= !ServiceAddress::setOverride(QString::fromLocal8Bit(a.mid(15)));
-        else if (a.startsWith("--"))
-            o.bad = true;
+        else if (a == "--service-base" && i + 1 < argc) {
+            const QString url = QString::fromLocal8Bit(argv[++i]);
+            if (!ServiceAddress::setOverride(url))
+                o.bad = QStringLiteral("--service-base ") + url;
+        } else if (a.startsWith("--service-base=")) {
+            if (!ServiceAddress::setOverride(QString::fromLocal8Bit(a.mid(15))))
+                o.bad = QString::fromLocal8Bit(a);
+        } else if (a.startsWith("--")) // single-dash options belong to Qt
+            o.bad = QString::fromLocal8Bit(a);
     }
     return o;
 }
@@ -81,15 +98,20 @@ extern "C" void requestStop(int)
     g_stopRequested = true;
 }
 
-// A logout or `kill` closes the window the normal way, so the presets are saved and the
-// book is left disguised, as when the user closes it.
+// A logout or `kill` ends the program the normal way, so the presets are saved and the
+// book is left at rest, as when the user closes it: an open box is closed first, and a
+// start still under way ends before the window shows.
 void closeOnStopSignal(QWidget *window)
 {
     std::signal(SIGTERM, requestStop);
     std::signal(SIGINT, requestStop);
     auto *poll = new QTimer(window);
     QObject::connect(poll, &QTimer::timeout, window, [window] {
-        if (g_stopRequested.exchange(false))
+        if (!g_stopRequested)
+            return;
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+        else if (window->isVisible())
             window->close();
     });
     poll->start(200);
@@ -132,8 +154,12 @@ void showFitted(QWidget &window)
 int runProgram(int argc, char *argv[])
 {
     const Options options = parseOptions(argc, argv);
-    if (options.bad) {
-        QTextStream(stderr) << "usage: lumeno [--data-dir DIR] [--create-data] [--service-base URL]" << Qt::endl;
+    if (options.help) {
+        QTextStream(stdout) << kUsage << Qt::endl;
+        return 0;
+    }
+    if (!options.bad.isEmpty()) {
+        QTextStream(stderr) << QStringLiteral("无法识别的选项：%1").arg(options.bad) << Qt::endl << kUsage << Qt::endl;
         return 2;
     }
     if (options.createData) {
@@ -149,38 +175,75 @@ int runProgram(int argc, char *argv[])
     Prompter::install(&prompter);
 
     const QString programPath = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
-    SingleInstance instance(programPath);
-    if (!instance.claim()) {
-        instance.activateRunningCopy();
-        return 0;
-    }
-
     StartOptions start;
     start.paths = DataPaths::resolve(options.dataDir, QCoreApplication::applicationDirPath());
     start.programPath = programPath;
+    if (!options.dataDir.isEmpty())
+        start.chosenDataDir = start.paths.dir();
+    QDir().mkpath(start.paths.dir());
 
-    TDM dm;
     int rc = 0;
+    bool restart = false;
     {
-        ui::TfrmMain window(dm);
-        InstallFeatures(window, dm);
-        QObject::connect(&instance, &SingleInstance::activationRequested, &window, &ui::TfrmMain::RestoreFromHotKey);
-        StartWindowHooks hooks;
-        hooks.detachActions = [&window] { window.actions().DetachHandlers(); };
-        hooks.resetPages = [&window] { window.ResetPages(); };
-        hooks.setTitle = [&window](const QString &t) { window.SetTitle(t); };
-        hooks.prepareWindow = [&window] { window.PrepareWindow(); };
-        const StartOutcome outcome = RunStartSequence(dm, start, hooks);
-        if (outcome == StartOutcome::NoConnection || outcome == StartOutcome::TimedOut) {
-            rc = 1;
-        } else {
-            showFitted(window);
-            closeOnStopSignal(&window);
-            rc = app.exec();
+        SingleInstance instance(start.paths.dir());
+        switch (instance.claim()) {
+        case SingleInstance::Claim::Claimed:
+            break;
+        case SingleInstance::Claim::Running:
+            Prompter::install(nullptr);
+            return instance.activateRunningCopy() ? 0 : 3;
+        case SingleInstance::Claim::Failed:
+            ShowWarning(instance.error());
+            Prompter::install(nullptr);
+            return 1;
         }
-        RunShutdownSequence(dm, start.paths);
+
+        TDM dm;
+        {
+            ui::TfrmMain window(dm);
+            InstallFeatures(window, dm);
+            QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+                // Until the start is done there is no window to show; an open box comes up instead.
+                if (window.isVisible())
+                    window.RestoreFromHotKey();
+                else if (QWidget *box = QApplication::activeModalWidget())
+                    box->raise();
+            });
+            closeOnStopSignal(&window);
+            std::unique_ptr<QProgressDialog> progress;
+            StartWindowHooks hooks;
+            hooks.detachActions = [&window] { window.actions().DetachHandlers(); };
+            hooks.resetPages = [&window] { window.ResetPages(); };
+            hooks.setTitle = [&window](const QString &t) { window.SetTitle(t); };
+            hooks.prepareWindow = [&window] { window.PrepareWindow(); };
+            hooks.progress = [&progress](const QString &text) {
+                if (text.isEmpty()) {
+                    progress.reset();
+                    return;
+                }
+                if (!progress) {
+                    progress = std::make_unique<QProgressDialog>(text, QString(), 0, 0);
+                    progress->setWindowTitle(QCoreApplication::applicationName());
+                    progress->setCancelButton(nullptr);
+                }
+                progress->setLabelText(text);
+                progress->show();
+            };
+            const StartOutcome outcome = RunStartSequence(dm, start, hooks);
+            if (outcome == StartOutcome::NoConnection || outcome == StartOutcome::TimedOut) {
+                rc = 1;
+            } else if (!g_stopRequested) {
+                showFitted(window);
+                rc = app.exec();
+            }
+            RunShutdownSequence(dm, start.paths);
+        }
+        restart = RunPendingRestore(start.paths);
+        instance.release();
     }
     Prompter::install(nullptr);
+    if (restart)
+        QProcess::startDetached(programPath, QCoreApplication::arguments().mid(1));
     return rc;
 }
 

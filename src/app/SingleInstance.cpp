@@ -2,44 +2,60 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace lumeno::app {
 
 namespace {
 const QByteArray kActivate = "activate\n";
+const QByteArray kRaised = "raised\n";
+
+QString realDir(const QString &dir)
+{
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    return canonical.isEmpty() ? QDir(dir).absolutePath() : canonical;
+}
+} // namespace
+
+SingleInstance::SingleInstance(const QString &bookDir, QObject *parent)
+    : QObject(parent), m_dir(realDir(bookDir)), m_key(socketName(bookDir))
+{
 }
 
-SingleInstance::SingleInstance(const QString &programPath, QObject *parent)
-    : QObject(parent)
+SingleInstance::~SingleInstance()
 {
-    // A socket name has to be short and plain, so the name is hashed.
-    m_key = QStringLiteral("lumeno-") +
-            QString::fromLatin1(QCryptographicHash::hash(instanceName(programPath).toUtf8(),
-                                                         QCryptographicHash::Sha1).toHex().left(24));
+    release();
 }
 
-SingleInstance::~SingleInstance() = default;
-
-QString SingleInstance::instanceName(const QString &programPath)
+QString SingleInstance::socketName(const QString &bookDir)
 {
-    QString path = programPath;
-    path.remove(QLatin1Char('\\'));
-    return QStringLiteral("xxffw") + path + QStringLiteral("33 f6***xx$$yyx");
+    // A socket name has to be short and plain, so the path is hashed.
+    return QStringLiteral("lumeno-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(realDir(bookDir).toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
 }
 
-bool SingleInstance::claim()
+QString SingleInstance::lockFileName(const QString &bookDir)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    m_lock = std::make_unique<QLockFile>(QDir(dir).filePath(m_key + QStringLiteral(".lock")));
+    return QDir(realDir(bookDir)).filePath(QStringLiteral("data.lock"));
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    m_lock = std::make_unique<QLockFile>(lockFileName(m_dir));
+    // Only a live process keeps the book: a lock whose process is gone is stale at once.
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(100))
-        return false;
+    if (!m_lock->tryLock(100)) {
+        const QLockFile::LockError e = m_lock->error();
+        m_lock.reset();
+        if (e == QLockFile::LockFailedError)
+            return Claim::Running;
+        m_error = QStringLiteral("无法在数据文件夹 %1 中建立锁文件。").arg(QDir::toNativeSeparators(m_dir));
+        return Claim::Failed;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_key); // left by a copy that did not end cleanly
@@ -47,20 +63,23 @@ bool SingleInstance::claim()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *s = m_server->nextPendingConnection()) {
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (s->readAll().startsWith(kActivate.trimmed()))
+                if (s->readAll().startsWith(kActivate.trimmed())) {
                     emit activationRequested();
+                    s->write(kRaised);
+                    s->flush();
+                }
                 s->disconnectFromServer();
             });
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         }
     });
-    return true;
+    return Claim::Claimed;
 }
 
 bool SingleInstance::activateRunningCopy()
 {
     QLocalSocket socket;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
         socket.connectToServer(m_key);
         if (socket.waitForConnected(250))
             break;
@@ -70,8 +89,23 @@ bool SingleInstance::activateRunningCopy()
         return false;
     socket.write(kActivate);
     socket.waitForBytesWritten(1000);
-    socket.waitForDisconnected(1000);
-    return true;
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    return answer.startsWith(kRaised.trimmed());
+}
+
+void SingleInstance::release()
+{
+    if (m_server) {
+        m_server->close();
+        delete m_server;
+        m_server = nullptr;
+    }
+    if (m_lock) {
+        m_lock->unlock();
+        m_lock.reset();
+    }
 }
 
 } // namespace lumeno::app

@@ -1,7 +1,8 @@
 #pragma once
-// One running copy per program file: the first start claims a name made from the
-// program's path; a later start of the same file asks that copy to restore and raise
-// its main window, then ends. Copies stored elsewhere have other names and run side by side.
+// One running program per book: the first start on a data folder holds a lock file in
+// that folder for its whole run and listens on a local socket named after the folder's
+// real path. A later start on the same book, from whichever copy of the program, asks the
+// running one to restore and raise its main window, then ends. Other books run beside it.
 
 #include <QLockFile>
 #include <QObject>
@@ -16,23 +17,36 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString &programPath, QObject *parent = nullptr);
+    // `bookDir` is the data folder; it must exist.
+    explicit SingleInstance(const QString &bookDir, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // The name two starts of the same program file share.
-    static QString instanceName(const QString &programPath);
+    // The socket name every start on the book finds, whatever path leads to the folder.
+    static QString socketName(const QString &bookDir);
+    // The lock file held in the data folder while the book is in use.
+    static QString lockFileName(const QString &bookDir);
 
-    // True when this process is now the running copy; false when another copy runs.
-    bool claim();
-    // Asks the running copy to come to the front. True when it answered.
+    enum class Claim {
+        Claimed,  // this process now runs the book
+        Running,  // another process runs it
+        Failed,   // the folder cannot hold a lock (read-only, gone): see error()
+    };
+    // A lock left by a process that no longer runs is taken over.
+    Claim claim();
+    QString error() const { return m_error; }
+    // Asks the running copy to come to the front. True when it answered that it did.
     bool activateRunningCopy();
+    // Gives the book up before the process ends (so that a restart can claim it).
+    void release();
 
 signals:
-    // Another start of this program asked for the window.
+    // Another start on this book asked for the window.
     void activationRequested();
 
 private:
+    QString m_dir;
     QString m_key;
+    QString m_error;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/StartSequence.h"
 
 #include "app/StartupTaskRunner.h"
+#include "core/data/CrashPoint.h"
 #include "core/data/DataFile.h"
 #include "core/data/DbError.h"
 #include "core/data/DbTransaction.h"
@@ -10,11 +11,21 @@
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
 #include "core/ledger/RunningBalance.h"
+#include "core/online/Backup.h"
 #include "core/online/Shortcut.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLocale>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <atomic>
+#include <memory>
 
 namespace lumeno::app {
 
@@ -22,10 +33,49 @@ namespace {
 
 const QString kAppVer = QStringLiteral("当前版本:2.1.0");
 
-struct OpenTaskResult {
+// What the file preparation hands back to the main thread.
+struct Prepared {
     DataFile::OpenResult result = DataFile::OpenResult::Failed;
     QString message;
+    QString backup; // the newest healthy backup, looked up for a damaged book
 };
+
+Prepared prepare(const DataPaths &paths)
+{
+    Prepared p;
+    p.result = DataFile::PrepareDataFile(paths, &p.message);
+    if (p.result == DataFile::OpenResult::Damaged)
+        p.backup = NewestHealthyBackup(paths.backupDir());
+    return p;
+}
+
+const QString kPreparing = QStringLiteral("正在准备数据文件…");
+
+// A damaged book with a healthy backup: the user may put the backup in its place. The
+// damaged file is kept aside, never deleted. True when the book was replaced and prepared.
+bool offerRestore(Prepared &p, const StartOptions &options, const StartWindowHooks &hooks)
+{
+    const QString backupName = QFileInfo(p.backup).fileName();
+    if (!AskYesNo(QStringLiteral("数据文件已损坏。是否用自动备份 %1 恢复？").arg(backupName)))
+        return false;
+    bool restored = false;
+    QString keptAs;
+    QString error;
+    Prepared again;
+    WaitWithProgress([&] {
+        restored = RestoreFromBackup(options.paths, p.backup, QStringLiteral("damaged"), &keptAs, &error);
+        if (restored)
+            again = prepare(options.paths);
+    }, kPreparing, hooks.progress, options.progressDelay);
+    if (!restored) {
+        p.message = error;
+        return false;
+    }
+    p = again;
+    if (p.result == DataFile::OpenResult::Ready || p.result == DataFile::OpenResult::Created)
+        ShowInfo(QStringLiteral("已用自动备份 %1 恢复数据文件。损坏的文件保存为 %2，未作删除。").arg(backupName, keptAs));
+    return true;
+}
 
 // Steps 8 to 13: everything done with the open book before the window is prepared.
 void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &hooks)
@@ -49,6 +99,7 @@ void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &h
         CloseBalanceDay(db, cfg.busiDate.isValid() ? cfg.busiDate.date() : now.date().addDays(-1), now.date());
         sql::exec(db, QStringLiteral("update dSysCfg set BusiDate=?"), {sql::dateTimeText(now.addMSecs(-now.time().msec()))});
         t.commit();
+        CrashPoint::reach("day-close");
     }
     if (cfg.present && cfg.appVer != kAppVer)
         sql::exec(db, QStringLiteral("update dSysCfg set AppVer=?"), {kAppVer});
@@ -60,11 +111,13 @@ void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &h
 
 StartOutcome RunStartSequence(TDM &dm, const StartOptions &options, const StartWindowHooks &hooks)
 {
-    OpenTaskResult open;
+    // The workers are detached and may outlive a timed-out wait, so the tasks hold what
+    // they use themselves rather than referring to this function's locals.
+    auto opened = std::make_shared<std::atomic<bool>>(false);
     StartupTaskRunner runner;
-    runner.setTask(0, [&](void *) {
-        if (hooks.detachActions)
-            hooks.detachActions();
+    runner.setTask(0, [detach = hooks.detachActions](void *) {
+        if (detach)
+            detach();
     });
     runner.setTask(9, [](void *) {});
     runner.setTask(10, [](void *) {
@@ -72,30 +125,47 @@ StartOutcome RunStartSequence(TDM &dm, const StartOptions &options, const StartW
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     });
     runner.setTask(14, [](void *) {}, nullptr, 0);
-    runner.setTask(15, [&](void *) {
-        open.result = DataFile::PrepareDataFile(options.paths, &open.message);
-    }, nullptr, 0);
+    // Opening the data file: its preparation runs right after the tasks, outside their
+    // limit; this slot keeps its place after slot 0.
+    runner.setTask(15, [opened](void *) { *opened = true; }, nullptr, 0);
     runner.setTask(17, [](void *) { AuthoriseInFirewall(); });
-    if (!runner.Run(options.taskLimit))
+    if (!runner.Run(options.taskLimit) || !*opened) {
+        Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(),
+                                    QStringLiteral("程序启动时有任务未能按时完成，程序将退出。请重新启动程序。"));
         return StartOutcome::TimedOut;
+    }
+
+    Prepared p;
+    WaitWithProgress([&p, paths = options.paths] { p = prepare(paths); }, kPreparing, hooks.progress,
+                     options.progressDelay);
+    if (p.result == DataFile::OpenResult::Damaged && !p.backup.isEmpty())
+        offerRestore(p, options, hooks);
 
     // The connection belongs to the thread that opens it: the main thread.
-    if (open.result == DataFile::OpenResult::Ready) {
+    const bool created = p.result == DataFile::OpenResult::Created;
+    if (p.result == DataFile::OpenResult::Ready || created) {
         QString error;
         if (!dm.Connect(options.paths.dataFile(), &error)) {
-            open.result = DataFile::OpenResult::Failed;
-            open.message = error;
+            p.result = DataFile::OpenResult::Failed;
+            p.message = error;
         }
     }
 
-    CreateQuickLaunchShortcut(options.programPath, QCoreApplication::applicationName());
+    const QStringList launcherArgs = options.chosenDataDir.isEmpty()
+                                         ? QStringList()
+                                         : QStringList{QStringLiteral("--data-dir"), options.chosenDataDir};
+    CreateQuickLaunchShortcut(options.programPath, QCoreApplication::applicationName(), launcherArgs);
     if (hooks.resetPages)
         hooks.resetPages();
 
-    if (open.result != DataFile::OpenResult::Ready) {
-        ShowWarning(open.message);
+    if (!dm.IsOpen()) {
+        ShowWarning(p.message);
         return StartOutcome::NoConnection;
     }
+    if (created)
+        ShowInfo(QStringLiteral("文件夹 %1 中没有数据文件，已新建一个数据文件：%2")
+                     .arg(QDir::toNativeSeparators(options.paths.dir()),
+                          QDir::toNativeSeparators(options.paths.dataFile())));
 
     try {
         prepareBook(dm, options, hooks);
@@ -118,7 +188,48 @@ void RunShutdownSequence(TDM &dm, const DataPaths &paths)
         Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(), e.message());
     }
     dm.Close();
-    DataFile::ReplaceFile(paths.dataFile(), paths.dataFile(), true);
+    // With a log still beside the file, writing the disguise would separate the two:
+    // the book stays plain and the next start folds the log in.
+    DataFile::LeaveAtRest(paths.dataFile());
+}
+
+bool RunPendingRestore(const DataPaths &paths)
+{
+    const QString backup = TakeRestoreRequest();
+    if (backup.isEmpty())
+        return false;
+    QString keptAs;
+    QString error;
+    if (RestoreFromBackup(paths, backup, QStringLiteral("replaced"), &keptAs, &error))
+        ShowInfo(QStringLiteral("已用自动备份 %1 恢复数据文件，原来的数据文件保存为 %2。程序将重新启动。")
+                     .arg(QFileInfo(backup).fileName(), keptAs));
+    else
+        ShowWarning(QStringLiteral("未能用自动备份恢复数据文件：%1 数据文件未作改动，程序将重新启动。").arg(error));
+    return true;
+}
+
+void WaitWithProgress(const std::function<void()> &work, const QString &note,
+                      const std::function<void(const QString &)> &progress, std::chrono::milliseconds delay)
+{
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    bool shown = false;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, &loop, [&] {
+        if (progress) {
+            progress(note);
+            shown = true;
+        }
+    });
+    watcher.setFuture(QtConcurrent::run(work));
+    later.start(delay);
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watcher.waitForFinished();
+    if (shown)
+        progress(QString());
 }
 
 } // namespace lumeno::app

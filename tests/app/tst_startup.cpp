@@ -6,12 +6,15 @@
 #include "core/data/DataFile.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
+#include "core/online/Backup.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,12 +29,13 @@ using lumeno::test::RecordingPrompter;
 
 namespace {
 
-// In child mode this program plays a second copy of itself for the single-instance tests.
-int childMain(const QString &mode)
+// In child mode this program plays a copy of the program on a book folder for the
+// single-instance tests.
+int childMain(const QString &mode, const QString &bookDir)
 {
-    SingleInstance instance(QCoreApplication::applicationFilePath());
+    SingleInstance instance(bookDir);
     if (mode == QLatin1String("first")) {
-        if (!instance.claim())
+        if (instance.claim() != SingleInstance::Claim::Claimed)
             return 3;
         QTextStream(stdout) << "claimed" << Qt::endl;
         QObject::connect(&instance, &SingleInstance::activationRequested, qApp, [] {
@@ -41,9 +45,43 @@ int childMain(const QString &mode)
         QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(4); });
         return QCoreApplication::exec();
     }
-    if (instance.claim())
+    if (instance.claim() != SingleInstance::Claim::Running)
         return 5; // should have found the running copy
     return instance.activateRunningCopy() ? 0 : 6;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// One value read from a book in either form, through a plain copy.
+QVariant scalarIn(const QString &book, const QString &statement)
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.dat"));
+    DataFile::ReplaceFile(book, copy);
+    DataFile::RestoreDataFile(copy);
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(copy);
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(statement) && q.next())
+            value = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return value;
+}
+
+QByteArray damaged(QByteArray bytes)
+{
+    for (int i = 4096; i < 4096 * 3 && i < bytes.size(); ++i)
+        bytes[i] = char(0xEE);
+    return bytes;
 }
 
 struct Book {
@@ -194,19 +232,21 @@ private slots:
         RunShutdownSequence(dm, book.options.paths);
     }
 
-    void missingOrForeignBookOpensNothing_data()
+    void unusableBookOpensNothing_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("foreign") << QByteArray("PK\x03\x04 a zip file, not a book").repeated(30);
+        QTest::newRow("foreign file") << QByteArray("PK\x03\x04 a zip file, not a book").repeated(30);
+        QTest::newRow("a folder in its place") << QByteArray();
     }
-    void missingOrForeignBookOpensNothing()
+    void unusableBookOpensNothing()
     {
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         StartOptions options;
         options.paths = DataPaths(dir.path());
-        if (!content.isEmpty()) {
+        if (content.isEmpty()) {
+            QVERIFY(QDir().mkdir(options.paths.dataFile()));
+        } else {
             QFile f(options.paths.dataFile());
             f.open(QIODevice::WriteOnly);
             f.write(content);
@@ -218,35 +258,160 @@ private slots:
         QCOMPARE(prompter.shown.size(), 1);
         QCOMPARE(prompter.shown.first().caption, QStringLiteral("友情提示"));
         QVERIFY(prompter.lastText().contains(options.paths.dataFile()));
-        if (!content.isEmpty()) {
-            QFile f(options.paths.dataFile());
-            f.open(QIODevice::ReadOnly);
-            QCOMPARE(f.readAll(), content);
-        }
+        if (!content.isEmpty())
+            QCOMPARE(readAll(options.paths.dataFile()), content);
     }
 
-    void singleInstancePerProgramFile()
+    void firstRunCreatesTheBookAndSaysWhere()
+    {
+        QTemporaryDir dir;
+        StartOptions options;
+        options.paths = DataPaths(dir.filePath(QStringLiteral("portable")));
+        RecordingPrompter prompter;
+        TDM dm(QStringLiteral("start-test"));
+        QCOMPARE(RunStartSequence(dm, options, {}), StartOutcome::Ready);
+        QVERIFY(dm.IsOpen());
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown.first().icon, Prompter::Icon::Information);
+        QVERIFY(prompter.lastText().contains(options.paths.dataFile()));
+        RunShutdownSequence(dm, options.paths);
+
+        QCOMPARE(RunStartSequence(dm, options, {}), StartOutcome::Ready);
+        QCOMPARE(prompter.shown.size(), 1); // told once
+        RunShutdownSequence(dm, options.paths);
+    }
+
+    void damagedBookOffersTheNewestHealthyBackup_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("restore") << true;
+        QTest::newRow("decline") << false;
+    }
+    void damagedBookOffersTheNewestHealthyBackup()
+    {
+        QFETCH(bool, yes);
+        Book book;
+        const QString backups = book.options.paths.backupDir();
+        QVERIFY(QDir().mkpath(backups));
+        {
+            TDM raw(QStringLiteral("raw"));
+            QVERIFY(raw.Connect(book.options.paths.dataFile()));
+            raw.ExecSql(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'from the backup')"));
+        }
+        QVERIFY(DataFile::ReplaceFile(book.options.paths.dataFile(), backups + QStringLiteral("/data_20261210.dat"), true));
+        const QByteArray wrecked = damaged(readAll(book.options.paths.dataFile()));
+        QFile::copy(backups + QStringLiteral("/data_20261210.dat"), backups + QStringLiteral("/data_20261211.dat"));
+        QFile newer(backups + QStringLiteral("/data_20261211.dat"));
+        QVERIFY(newer.open(QIODevice::ReadWrite));
+        const QByteArray good = newer.readAll();
+        newer.seek(0);
+        newer.write(damaged(good));
+        newer.close();
+        QFile data(book.options.paths.dataFile());
+        QVERIFY(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        data.write(wrecked);
+        data.close();
+
+        RecordingPrompter prompter;
+        prompter.answers << yes;
+        TDM dm(QStringLiteral("start-test"));
+        const StartOutcome outcome = RunStartSequence(dm, book.options, {});
+        QCOMPARE(prompter.shown.first().text, QStringLiteral("数据文件已损坏。是否用自动备份 data_20261210.dat 恢复？"));
+        const QStringList aside = QDir(book.dir.path()).entryList({QStringLiteral("data-damaged-*.dat")}, QDir::Files);
+        if (!yes) {
+            QCOMPARE(outcome, StartOutcome::NoConnection);
+            QCOMPARE(readAll(book.options.paths.dataFile()), wrecked);
+            QVERIFY(aside.isEmpty());
+            return;
+        }
+        QCOMPARE(outcome, StartOutcome::Ready);
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select MyMemo from tFinaBatch")).toString(), QStringLiteral("from the backup"));
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(book.dir.filePath(aside.first())), wrecked); // kept, not deleted
+        QVERIFY(prompter.lastText().contains(aside.first()));
+        RunShutdownSequence(dm, book.options.paths);
+    }
+
+    // The engine's log could not be folded in (another reader held the file): writing the
+    // disguise would part the book from its log, so the book stays plain until the next start.
+    void shutdownWithALogLeftLeavesTheBookPlain()
+    {
+        Book book;
+        RecordingPrompter prompter;
+        TDM dm(QStringLiteral("start-test"));
+        QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::Ready);
+        dm.ExecSql(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'saved')"));
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            reader.setDatabaseName(book.options.paths.dataFile());
+            QVERIFY(reader.open());
+            QSqlQuery q(reader);
+            QVERIFY(reader.transaction());
+            QVERIFY(q.exec(QStringLiteral("select count(*) from tFinaBatch")) && q.next());
+            RunShutdownSequence(dm, book.options.paths);
+            QVERIFY(DataFile::HasLog(book.options.paths.dataFile()));
+            QCOMPARE(DataFile::formOf(book.options.paths.dataFile()), DataFile::Form::Plain);
+            q.finish();
+            reader.rollback();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::Ready);
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select MyMemo from tFinaBatch")).toString(), QStringLiteral("saved"));
+        RunShutdownSequence(dm, book.options.paths);
+        QCOMPARE(DataFile::formOf(book.options.paths.dataFile()), DataFile::Form::Disguised);
+    }
+
+    void restoreChosenWhileOpenRunsAfterShutdown()
+    {
+        Book book;
+        RecordingPrompter prompter;
+        const QString backup = book.options.paths.backupDir() + QStringLiteral("/data_20261201.dat");
+        QVERIFY(QDir().mkpath(book.options.paths.backupDir()));
+        QVERIFY(DataFile::ReplaceFile(book.options.paths.dataFile(), backup, true));
+        TDM dm(QStringLiteral("start-test"));
+        QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::Ready);
+        dm.ExecSql(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'after the backup')"));
+        QVERIFY(!RunPendingRestore(book.options.paths)); // nothing asked for
+
+        RequestRestoreAtShutdown(backup);
+        RunShutdownSequence(dm, book.options.paths);
+        QVERIFY(RunPendingRestore(book.options.paths));
+        const QStringList aside = QDir(book.dir.path()).entryList({QStringLiteral("data-replaced-*.dat")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(scalarIn(book.dir.filePath(aside.first()), QStringLiteral("select MyMemo from tFinaBatch")).toString(),
+                 QStringLiteral("after the backup"));
+
+        QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::Ready);
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaBatch")).toInt(), 0);
+        RunShutdownSequence(dm, book.options.paths);
+    }
+
+    // One running copy per book, whichever program file and whichever path to the folder.
+    void singleInstancePerBook()
     {
         const QString self = QCoreApplication::applicationFilePath();
+        QTemporaryDir books;
+        QVERIFY(QDir(books.path()).mkpath(QStringLiteral("a")) && QDir(books.path()).mkpath(QStringLiteral("b")));
+        QVERIFY(QFile::link(books.filePath(QStringLiteral("a")), books.filePath(QStringLiteral("a-link"))));
+        const QString copy = books.filePath(QStringLiteral("copy"));
+        QVERIFY(QFile::copy(self, copy));
+        QFile::setPermissions(copy, QFile::permissions(self));
+
         QProcess first;
-        first.start(self, {QStringLiteral("--instance-child"), QStringLiteral("first")});
+        first.start(self, {QStringLiteral("--instance-child"), QStringLiteral("first"), books.filePath(QStringLiteral("a"))});
         QVERIFY(first.waitForReadyRead(10000));
         QCOMPARE(first.readLine().trimmed(), QByteArray("claimed"));
 
-        // a copy of the program stored elsewhere runs side by side
-        QTemporaryDir elsewhere;
-        const QString copy = elsewhere.filePath(QStringLiteral("copy"));
-        QVERIFY(QFile::copy(self, copy));
-        QFile::setPermissions(copy, QFile::permissions(self));
+        // another book runs beside it
         QProcess other;
-        other.start(copy, {QStringLiteral("--instance-child"), QStringLiteral("first")});
+        other.start(self, {QStringLiteral("--instance-child"), QStringLiteral("first"), books.filePath(QStringLiteral("b"))});
         QVERIFY(other.waitForReadyRead(10000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("claimed"));
 
-        // the same program file again hands over to the running copy and ends
+        // the same book from another program file and another path hands over and ends
         QProcess second;
-        second.start(self, {QStringLiteral("--instance-child"), QStringLiteral("second")});
-        QVERIFY(second.waitForFinished(10000));
+        second.start(copy, {QStringLiteral("--instance-child"), QStringLiteral("second"), books.filePath(QStringLiteral("a-link"))});
+        QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(first.waitForFinished(10000));
         QVERIFY(first.readAll().contains("activated"));
@@ -255,13 +420,26 @@ private slots:
         other.kill();
         other.waitForFinished();
     }
+
+    void lockOfADeadProcessIsTakenOver()
+    {
+        QTemporaryDir book;
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--instance-child"), QStringLiteral("first"), book.path()});
+        QVERIFY(holder.waitForReadyRead(10000));
+        holder.kill();
+        holder.waitForFinished();
+        QVERIFY(QFile::exists(SingleInstance::lockFileName(book.path())));
+        SingleInstance instance(book.path());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Claimed);
+    }
 };
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--instance-child")
-        return childMain(QString::fromLatin1(argv[2]));
+    if (argc == 4 && QByteArray(argv[1]) == "--instance-child")
+        return childMain(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestStartup t;
     return QTest::qExec(&t, argc, argv);
 }

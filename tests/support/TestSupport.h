@@ -28,6 +28,8 @@ public:
     QList<int> fileTypes;                     // the type chosen in a typed save dialog; default the first
     QStringList offeredTypes;                 // what the last typed save dialog offered
     QString suggestedName;                    // the name the last save dialog proposed
+    QList<std::optional<int>> choices;        // for choose(); default cancel
+    QStringList offered;                      // the items of the last choose()
 
     void message(Icon icon, const QString &caption, const QString &text) override
     {
@@ -59,6 +61,12 @@ public:
         if (!fileTypes.isEmpty())
             type = fileTypes.takeFirst();
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    std::optional<int> choose(const QString &caption, const QString &prompt, const QStringList &items) override
+    {
+        shown.append({Icon::Question, caption, prompt});
+        offered = items;
+        return choices.isEmpty() ? std::nullopt : choices.takeFirst();
     }
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
 

@@ -1,15 +1,20 @@
 #include "core/data/DataFile.h"
 
+#include "core/data/CrashPoint.h"
 #include "core/data/DataPaths.h"
+#include "core/data/PasswordStore.h"
+#include "core/data/Schema.h"
 #include "core/online/Backup.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <filesystem>
@@ -64,6 +69,16 @@ bool syncFile(const QString &path)
 #else
     return f.flush();
 #endif
+}
+
+QString walOf(const QString &path)
+{
+    return path + QStringLiteral("-wal");
+}
+
+QString journalOf(const QString &path)
+{
+    return path + QStringLiteral("-journal");
 }
 
 QString uniqueConnection(const char *purpose)
@@ -122,7 +137,8 @@ bool DataFile::DisguiseDataFile(const QString &path)
     return transform(path, disguisedSignature());
 }
 
-bool DataFile::ReplaceFile(const QString &source, const QString &target, bool disguise, QString *error)
+bool DataFile::ReplaceFile(const QString &source, const QString &target, bool disguise, QString *error,
+                           const char *crashPoint)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -149,6 +165,10 @@ bool DataFile::ReplaceFile(const QString &source, const QString &target, bool di
             *error = out.errorString();
         out.cancelWriting();
         return false;
+    }
+    if (crashPoint) {
+        out.flush();
+        CrashPoint::reach(crashPoint);
     }
     if (!out.commit()) {
         if (error)
@@ -184,6 +204,81 @@ bool DataFile::LooksHealthy(const QString &path, QString *error)
     return ok;
 }
 
+bool DataFile::IsHealthyBook(const QString &path, QString *error)
+{
+    const Form form = formOf(path);
+    if (form != Form::Plain && form != Form::Disguised) {
+        if (error)
+            *error = QStringLiteral("不是本程序的数据文件");
+        return false;
+    }
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("check.dat"));
+    if (!scratch.isValid() || !ReplaceFile(path, copy, false, error))
+        return false;
+    RestoreDataFile(copy);
+    return LooksHealthy(copy, error);
+}
+
+bool DataFile::HasLog(const QString &path)
+{
+    for (const QString &log : {walOf(path), journalOf(path)})
+        if (QFileInfo(log).size() > 0)
+            return true;
+    return false;
+}
+
+bool DataFile::FoldLog(const QString &path, QString *error)
+{
+    if (!HasLog(path))
+        return true;
+    if (formOf(path) == Form::Disguised) {
+        // Renaming a plain copy over the file keeps the log beside content it belongs to.
+        const QString plain = path + QStringLiteral(".plain-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        QString copyError;
+        const bool copied = ReplaceFile(path, plain, false, &copyError) && RestoreDataFile(plain) &&
+                            syncFile(plain) && renameOver(plain, path);
+        if (!copied) {
+            QFile::remove(plain);
+            if (error)
+                *error = copyError.isEmpty() ? QStringLiteral("无法改写数据文件") : copyError;
+            return false;
+        }
+    }
+    const QString name = uniqueConnection("recover-");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            // Reading replays a committed log or rolls back an unfinished transaction;
+            // leaving the log mode checkpoints the rest and removes the log.
+            if (!q.exec(QStringLiteral("select count(*) from sqlite_master")))
+                failure = q.lastError().text();
+            else if (!q.exec(QStringLiteral("pragma journal_mode=DELETE")))
+                failure = q.lastError().text();
+            q.finish();
+            db.close();
+        } else {
+            failure = db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!HasLog(path))
+        return true;
+    if (error)
+        *error = failure.isEmpty() ? QStringLiteral("日志文件仍在") : failure;
+    return false;
+}
+
+bool DataFile::LeaveAtRest(const QString &path)
+{
+    if (HasLog(path))
+        return false;
+    return ReplaceFile(path, path, true, nullptr, "disguise");
+}
+
 bool DataFile::CompactDataFile(const QString &path)
 {
     const QString target = path + QStringLiteral(".compact-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
@@ -210,12 +305,19 @@ bool DataFile::CompactDataFile(const QString &path)
 DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *message)
 {
     const QString dataFile = paths.dataFile();
-    BackupDataFile(dataFile, paths.backupDir(), QDate::currentDate());
+    bool created = false;
+    QString error;
 
     switch (formOf(dataFile)) {
     case Form::Missing:
-        *message = QStringLiteral("数据文件 %1 不存在，程序无法运行。").arg(dataFile);
-        return OpenResult::Missing;
+        // A first run, or a new folder for a portable book: the book the build ships.
+        QDir().mkpath(paths.dir());
+        if (!Schema::CreateDataFile(dataFile, PasswordStore::HashPassword(PasswordStore::initialPassword()), &error)) {
+            *message = QStringLiteral("无法在 %1 创建数据文件：%2").arg(paths.dir(), error);
+            return OpenResult::Failed;
+        }
+        created = true;
+        break;
     case Form::Unreadable:
         *message = QStringLiteral("数据文件 %1 无法读取。").arg(dataFile);
         return OpenResult::Failed;
@@ -227,27 +329,20 @@ DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *
         break;
     }
 
-    // A run that ended without its shutdown may have left the engine's journal beside
-    // a plain file; opening the file once lets the engine finish or undo that work.
-    if (QFile::exists(dataFile + QStringLiteral("-journal")) || QFile::exists(dataFile + QStringLiteral("-wal"))) {
-        if (formOf(dataFile) == Form::Plain) {
-            const QString name = uniqueConnection("recover-");
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(dataFile);
-                if (db.open()) {
-                    QSqlQuery q(db);
-                    q.exec(QStringLiteral("select count(*) from sqlite_master"));
-                    q.finish();
-                    db.close();
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-        }
+    // A session that ended without its shutdown may have left committed work in the log.
+    // The working copy below would not carry it, so it is folded in first or nothing goes on.
+    if (!FoldLog(dataFile, &error)) {
+        *message = QStringLiteral("数据文件 %1 旁的日志未能并入数据文件（%2）。为免丢失数据，"
+                                  "数据文件和日志都未作改动。").arg(dataFile, error);
+        return OpenResult::Failed;
     }
 
+    // Working copies of a start that was killed are of no use to anybody.
+    const QDir dir(paths.dir());
+    for (const QString &stale : dir.entryList({QStringLiteral("*~~*.dat*"), QStringLiteral("data.dat.plain-*")}, QDir::Files))
+        QFile::remove(dir.filePath(stale));
+
     const QString working = paths.newWorkingCopy();
-    QString error;
     if (!ReplaceFile(dataFile, working, false, &error)) {
         *message = QStringLiteral("无法复制数据文件 %1：%2").arg(dataFile, error);
         return OpenResult::Failed;
@@ -259,18 +354,19 @@ DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *
                                   "请从 autobackup 文件夹中的备份恢复。").arg(dataFile, error);
         return OpenResult::Damaged;
     }
+    // Only a file that passed the checks may push an older copy out of the backups.
+    BackupDataFile(dataFile, paths.backupDir(), QDate::currentDate());
+
     CompactDataFile(working);
-    QFile::remove(dataFile + QStringLiteral("-journal"));
-    QFile::remove(dataFile + QStringLiteral("-wal"));
-    QFile::remove(dataFile + QStringLiteral("-shm"));
     // The working copy is a complete plain book beside the data file: renaming it over
-    // the data file replaces the book in one step.
+    // the data file replaces the book in one step. No log is beside the file now, so
+    // none can be replayed into content it does not belong to.
     if (!syncFile(working) || !renameOver(working, dataFile)) {
         QFile::remove(working);
         *message = QStringLiteral("无法写入数据文件 %1。").arg(dataFile);
         return OpenResult::Failed;
     }
-    return OpenResult::Ready;
+    return created ? OpenResult::Created : OpenResult::Ready;
 }
 
 } // namespace lumeno

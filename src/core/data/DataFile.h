@@ -31,16 +31,35 @@ public:
 
     // Copies `source` over `target` through a file written beside the target and
     // renamed over it; `disguise` turns the copy into the disguised form on the way.
+    // `crashPoint` names the moment between writing the copy and renaming it.
     static bool ReplaceFile(const QString &source, const QString &target, bool disguise = false,
-                            QString *error = nullptr);
+                            QString *error = nullptr, const char *crashPoint = nullptr);
 
     // Engine-level check of a plain database file ("ok" from a quick check).
     static bool LooksHealthy(const QString &path, QString *error);
+    // The same check for a book in either form, made on a temporary plain copy so that
+    // the file itself is never touched. False also for what is not a book at all.
+    static bool IsHealthyBook(const QString &path, QString *error = nullptr);
 
-    enum class OpenResult { Ready, Missing, NotABook, Damaged, Failed };
-    // Everything that happens to the file before the connection opens: the day's
-    // backup, the working copy, restoring and checking it, compaction, and the plain
-    // compacted file put back in place. Runs on any thread; opens no shared connection.
+    // True when the engine's write-ahead log or rollback journal lies beside the file
+    // with something in it: work of the last session not yet folded into the file.
+    static bool HasLog(const QString &path);
+    // Lets the engine fold a log left by a session that did not close into the file
+    // (replaying committed work, undoing an unfinished transaction). A disguised file is
+    // first made plain, since the log belongs to the plain content. False with the
+    // reason when a log is still there afterwards; the log is then left as it is.
+    static bool FoldLog(const QString &path, QString *error);
+    // The form the book rests in between sessions: disguised, written only over a file
+    // with no log beside it. False when a log was found and the book stays plain, to be
+    // folded in at the next start.
+    static bool LeaveAtRest(const QString &path);
+
+    enum class OpenResult { Ready, Created, NotABook, Damaged, Failed };
+    // Everything that happens to the file before the connection opens: a new book when
+    // the folder holds none, folding in a log left by a crash, the working copy,
+    // restoring and checking it, the day's backup of the checked file, compaction, and
+    // the plain compacted file put back in place. Runs on any thread; opens no shared
+    // connection.
     static OpenResult PrepareDataFile(const DataPaths &paths, QString *message);
 
 private:

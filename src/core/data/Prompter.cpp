@@ -42,6 +42,11 @@ QString Prompter::saveTypedFileName(const QString &caption, const QString &sugge
     return saveFileName(caption, suggested, types.join(QStringLiteral(";;")));
 }
 
+std::optional<int> Prompter::choose(const QString &, const QString &, const QStringList &)
+{
+    return std::nullopt;
+}
+
 Prompter &Prompter::current()
 {
     return *g_current;

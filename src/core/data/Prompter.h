@@ -30,6 +30,9 @@ public:
     // before overwriting a file.
     virtual QString saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
                                       int &type);
+    // One of `items` chosen from a list; its index, or nullopt when the user cancels.
+    // Where nobody can choose, nothing is chosen.
+    virtual std::optional<int> choose(const QString &caption, const QString &prompt, const QStringList &items);
 
     // The installed prompter; a console one until the interface installs its own.
     static Prompter &current();

@@ -45,11 +45,12 @@ bool TDM::Connect(const QString &path, QString *error)
         return false;
     }
     QSqlQuery q(db);
-    // The write-ahead log lets a commit go without waiting for the disk, and normal
-    // syncing keeps the book consistent through a crash. The file goes back to the
-    // rollback journal when it closes, so that at rest it is one self-contained file.
+    // The write-ahead log keeps a commit to one sequential write, and full syncing puts
+    // each commit on the disk before the user sees it saved, so an entry survives a power
+    // cut as well as a crash. The file goes back to the rollback journal when it closes,
+    // so that at rest it is one self-contained file.
     q.exec(QStringLiteral("pragma journal_mode=WAL"));
-    q.exec(QStringLiteral("pragma synchronous=NORMAL"));
+    q.exec(QStringLiteral("pragma synchronous=FULL"));
     q.exec(QStringLiteral("pragma cache_size=-32768"));
     q.exec(QStringLiteral("pragma temp_store=MEMORY"));
     m_path = path;

@@ -96,4 +96,13 @@ QString BoxPrompter::saveTypedFileName(const QString &caption, const QString &su
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<int> BoxPrompter::choose(const QString &caption, const QString &prompt, const QStringList &items)
+{
+    bool ok = false;
+    const QString picked = QInputDialog::getItem(QApplication::activeWindow(), caption, prompt, items, 0, false, &ok);
+    if (!ok || !items.contains(picked))
+        return std::nullopt;
+    return int(items.indexOf(picked));
+}
+
 } // namespace lumeno::ui

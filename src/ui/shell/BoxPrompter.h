@@ -16,6 +16,7 @@ public:
     QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;
     QString saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
                               int &type) override;
+    std::optional<int> choose(const QString &caption, const QString &prompt, const QStringList &items) override;
 };
 
 } // namespace lumeno::ui

@@ -1,12 +1,15 @@
 #include "TestSupport.h"
 
 #include "core/data/DataFile.h"
+#include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
 #include "core/online/Backup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +38,34 @@ QString newBook(const QTemporaryDir &dir)
     if (!Schema::CreateDataFile(path, QStringLiteral("417395"), &error))
         qFatal("%s", qPrintable(error));
     return path;
+}
+
+// The same book with the page that holds the schema wrecked, the header kept.
+QByteArray damaged(QByteArray bytes)
+{
+    for (int i = 4096; i < 4096 * 3 && i < bytes.size(); ++i)
+        bytes[i] = char(0xEE);
+    return bytes;
+}
+
+// One value read from a book in either form, through a plain copy.
+QVariant scalarIn(const QString &book, const QString &statement)
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.dat"));
+    DataFile::ReplaceFile(book, copy);
+    DataFile::RestoreDataFile(copy);
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(copy);
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(statement) && q.next())
+            value = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return value;
 }
 
 void touch(const QString &path, const QDateTime &when)
@@ -113,12 +144,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("data.dat"));
         if (content.isEmpty()) {
-            newBook(dir);
-            QByteArray bytes = readAll(newBook(dir));
-            // wreck the page that holds the schema, keeping the header
-            for (int i = 4096; i < 4096 * 3 && i < bytes.size(); ++i)
-                bytes[i] = char(0xEE);
-            content = bytes;
+            content = damaged(readAll(newBook(dir)));
         }
         writeAll(path, content);
         QString message;
@@ -128,12 +154,66 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*~~*")}, QDir::Files), QStringList());
     }
 
-    void missingBook()
+    void firstRunCreatesTheBook_data()
     {
+        QTest::addColumn<QString>("sub");
+        QTest::newRow("empty folder") << QString();
+        QTest::newRow("folder not made yet") << QStringLiteral("portable/book");
+    }
+    void firstRunCreatesTheBook()
+    {
+        QFETCH(QString, sub);
         QTemporaryDir dir;
+        const DataPaths paths(sub.isEmpty() ? dir.path() : dir.filePath(sub));
         QString message;
-        QCOMPARE(DataFile::PrepareDataFile(DataPaths(dir.path()), &message), DataFile::OpenResult::Missing);
-        QVERIFY(!message.isEmpty());
+        QCOMPARE(DataFile::PrepareDataFile(paths, &message), DataFile::OpenResult::Created);
+        QVERIFY(DataFile::LooksHealthy(paths.dataFile(), &message));
+        const QString stored = scalarIn(paths.dataFile(), QStringLiteral("select LoginPwd from dSysCfg")).toString();
+        QVERIFY(PasswordStore::VerifyPassword(stored, PasswordStore::initialPassword()));
+        QVERIFY(scalarIn(paths.dataFile(), QStringLiteral("select count(*) from dFinaItemInfo")).toInt() > 0);
+        // the next start finds it
+        QCOMPARE(DataFile::PrepareDataFile(paths, &message), DataFile::OpenResult::Ready);
+    }
+
+    // A session that ended without its shutdown leaves committed work in the log; the
+    // next start must fold it in, whatever form the file itself is in.
+    void committedLogIsFoldedIn_data()
+    {
+        QTest::addColumn<bool>("disguised");
+        QTest::newRow("plain file") << false;
+        QTest::newRow("disguised file") << true;
+    }
+    void committedLogIsFoldedIn()
+    {
+        QFETCH(bool, disguised);
+        lumeno::test::TempBook book;
+        book.exec(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'in the log')"));
+        QTemporaryDir crashed;
+        const QString path = crashed.filePath(QStringLiteral("data.dat"));
+        // what the disk holds while the session still runs
+        QVERIFY(QFile::copy(book.dataFile(), path));
+        QVERIFY(QFile::copy(book.dataFile() + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+        QVERIFY(DataFile::HasLog(path));
+        if (disguised)
+            QVERIFY(DataFile::DisguiseDataFile(path));
+
+        QString message;
+        QCOMPARE(DataFile::PrepareDataFile(DataPaths(crashed.path()), &message), DataFile::OpenResult::Ready);
+        QVERIFY(!DataFile::HasLog(path));
+        QCOMPARE(scalarIn(path, QStringLiteral("select count(*) from tFinaBatch where MyMemo='in the log'")).toInt(), 1);
+    }
+
+    void leftAtRestOnlyWithoutALog()
+    {
+        lumeno::test::TempBook book;
+        book.exec(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'x')"));
+        QVERIFY(DataFile::HasLog(book.dataFile()));
+        QVERIFY(!DataFile::LeaveAtRest(book.dataFile()));
+        QCOMPARE(DataFile::formOf(book.dataFile()), DataFile::Form::Plain);
+        book.dm().Close();
+        QVERIFY(!DataFile::HasLog(book.dataFile()));
+        QVERIFY(DataFile::LeaveAtRest(book.dataFile()));
+        QCOMPARE(DataFile::formOf(book.dataFile()), DataFile::Form::Disguised);
     }
 
     void replaceFileFailsWithoutHarm()
@@ -186,6 +266,68 @@ private slots:
         QCOMPARE(left.size(), 10);
         QCOMPARE(left.first(), QStringLiteral("data_20261104.dat"));
         QCOMPARE(left.last(), QStringLiteral("data_20261212.dat"));
+    }
+
+    // Only a file that passed the checks is backed up: a damaged or foreign file would
+    // push one good copy a day out of the ten kept.
+    void backupOnlyOfACheckedFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("backups");
+        QTest::newRow("healthy") << QStringLiteral("healthy") << 1;
+        QTest::newRow("damaged") << QStringLiteral("damaged") << 0;
+        QTest::newRow("foreign") << QStringLiteral("foreign") << 0;
+    }
+    void backupOnlyOfACheckedFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, backups);
+        QTemporaryDir dir;
+        const QString path = newBook(dir);
+        if (kind == QLatin1String("damaged"))
+            writeAll(path, damaged(readAll(path)));
+        else if (kind == QLatin1String("foreign"))
+            writeAll(path, QByteArray("not a book\n").repeated(100));
+        touch(path, QDateTime::currentDateTime().addDays(-1));
+        QString message;
+        DataFile::PrepareDataFile(DataPaths(dir.path()), &message);
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("autobackup"))).entryList(QDir::Files).size(), backups);
+    }
+
+    void restoreFromBackupRoundTrip()
+    {
+        lumeno::test::TempBook book;
+        book.exec(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'kept')"));
+        book.dm().Close();
+        QVERIFY(DataFile::LeaveAtRest(book.dataFile()));
+        touch(book.dataFile(), QDateTime::currentDateTime().addDays(-1));
+        QVERIFY(BackupDataFile(book.dataFile(), book.paths().backupDir(), QDate::currentDate()));
+        // a damaged newer copy is passed over
+        writeAll(book.paths().backupDir() + QStringLiteral("/data_29991231.dat"), damaged(readAll(book.dataFile())));
+        const QString backup = NewestHealthyBackup(book.paths().backupDir());
+        QCOMPARE(QFileInfo(backup).fileName(), QStringLiteral("data_%1.dat").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+
+        QVERIFY(DataFile::RestoreDataFile(book.dataFile()));
+        QVERIFY(book.dm().Connect(book.dataFile()));
+        book.exec(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(2, 'after the backup')"));
+        book.dm().Close();
+        const QByteArray current = readAll(book.dataFile());
+
+        QString keptAs;
+        QString error;
+        QVERIFY2(RestoreFromBackup(book.paths(), backup, QStringLiteral("replaced"), &keptAs, &error), qPrintable(error));
+        QCOMPARE(readAll(keptAs), current); // the book before the restore is kept, untouched
+        QVERIFY(QFileInfo(keptAs).fileName().startsWith(QStringLiteral("data-replaced-")));
+        QCOMPARE(scalarIn(book.dataFile(), QStringLiteral("select group_concat(MyMemo) from tFinaBatch")).toString(),
+                 QStringLiteral("kept"));
+        QCOMPARE(QDir(book.dir()).entryList({QStringLiteral("*~~*")}, QDir::Files), QStringList());
+
+        // a damaged backup is refused before anything moves
+        const QByteArray restored = readAll(book.dataFile());
+        QVERIFY(!RestoreFromBackup(book.paths(), book.paths().backupDir() + QStringLiteral("/data_29991231.dat"),
+                                   QStringLiteral("replaced"), &keptAs, &error));
+        QCOMPARE(readAll(book.dataFile()), restored);
+        QCOMPARE(QDir(book.dir()).entryList({QStringLiteral("data-replaced-*")}, QDir::Files).size(), 1);
     }
 
     void backupIntoAnUnusableFolderChangesNothing()
