@@ -167,6 +167,35 @@ private slots:
         *release = true;
     }
 
+    // A start that cannot finish its tasks in time says so before the program ends; the
+    // workers it leaves behind hold nothing of the finished start sequence.
+    void timedOutStartIsTold()
+    {
+        Book book;
+        book.options.taskLimit = std::chrono::milliseconds(0);
+        RecordingPrompter prompter;
+        TDM dm(QStringLiteral("start-test"));
+        QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::TimedOut);
+        QVERIFY(!dm.IsOpen());
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown.first().icon, Prompter::Icon::Critical);
+    }
+
+    // Long file work shows its note while it runs and takes it away afterwards.
+    void fileWorkShowsItsNote()
+    {
+        std::atomic<bool> noted{false};
+        QStringList notes;
+        WaitWithProgress([&] {
+            while (!noted)
+                std::this_thread::yield();
+        }, QStringLiteral("正在准备数据文件…"), [&](const QString &text) {
+            notes << text;
+            noted = true;
+        }, std::chrono::milliseconds(0));
+        QCOMPARE(notes, (QStringList{QStringLiteral("正在准备数据文件…"), QString()}));
+    }
+
     void startAndShutdownOnARealBook()
     {
         Book book;
