@@ -202,9 +202,11 @@ int runProgram(int argc, char *argv[])
         {
             ui::TfrmMain window(dm);
             InstallFeatures(window, dm);
-            QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+            bool started = false;
+            QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window, &started] {
                 // Until the start is done there is no window to show; an open box comes up instead.
-                if (window.isVisible())
+                // Afterwards the window comes back also from the tray.
+                if (started)
                     window.RestoreFromHotKey();
                 else if (QWidget *box = QApplication::activeModalWidget())
                     box->raise();
@@ -233,6 +235,7 @@ int runProgram(int argc, char *argv[])
             if (outcome == StartOutcome::NoConnection || outcome == StartOutcome::TimedOut) {
                 rc = 1;
             } else if (!g_stopRequested) {
+                started = true;
                 showFitted(window);
                 rc = app.exec();
             }
