@@ -13,13 +13,19 @@
 #include "ui/reports/StatisticsFeature.h"
 #include "ui/shell/ShellConveniences.h"
 #include "ui/shell/TfrmMain.h"
+#include "ui/widgets/TRestrictedWebBrowser.h"
 
 namespace lumeno::app {
 
 void InstallFeatures(ui::TfrmMain &window, TDM &dm)
 {
     // One line a feature, in the order the pages show them.
-    ui::OverviewFeature::Install(window, dm);
+    // The report's music plays from the service; an unreachable service leaves the view blank.
+    ui::OverviewFeature::Install(window, dm, [](QWidget *parent) -> QWidget * {
+        auto *music = new ui::TRestrictedWebBrowser(false, parent);
+        music->openServicePage(QStringLiteral("fina/music.aspx"));
+        return music;
+    });
     ui::AccountsFeature::Install(window, dm);
     ui::LedgerFeature::Install(window, dm);
     ui::TransfersFeature::Install(window, dm);

@@ -93,6 +93,7 @@ AssetOverviewPage::AssetOverviewPage(TDM &dm, QWidget *parent)
          GridColumn(QStringLiteral("支出"), QStringLiteral("AmtPay"), GridFormat::Decimal).withStyle(red),
          GridColumn(QStringLiteral("报表"), QStringLiteral("Report")).aligned(Qt::AlignCenter).withStyle(link)});
     m_summary->setModel(m_summaryRows);
+    m_summary->setFillColumn(QStringLiteral("Report"));
     m_summary->setFooterVisible(false);
     m_summary->setEditable(false);
     CellStyle titles;
@@ -107,6 +108,9 @@ AssetOverviewPage::AssetOverviewPage(TDM &dm, QWidget *parent)
     top->addWidget(m_balances);
     top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 2);
+    top->setSizes({600, 400});
+    // Room for the pie and a legend that shows whole amounts, even in a narrow window.
+    m_chart->setMinimumWidth(440);
     auto *caption = new QLabel(QStringLiteral("收支合计"), this);
     caption->setObjectName(QStringLiteral("SummaryCaption"));
     auto *layout = new QVBoxLayout(this);

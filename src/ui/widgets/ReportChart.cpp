@@ -119,9 +119,13 @@ void ReportChart::showPie(const QList<Slice> &slices, SliceOrder order)
 
     QChart *c = chart();
     auto *series = new QPieSeries;
+    double total = 0;
+    for (const Slice &s : sorted)
+        total += plotValue(s.value.abs());
     for (int i = 0; i < sorted.size(); ++i) {
         QPieSlice *slice = series->append(sorted[i].label, plotValue(sorted[i].value.abs()));
-        slice->setLabelVisible(true);
+        // Names of thin slices would sit on each other; the legend still names every slice.
+        slice->setLabelVisible(total > 0 && slice->value() / total >= 0.04);
         slice->setColor(kSliceColors[i % std::size(kSliceColors)]);
         slice->setBorderColor(Qt::white);
     }

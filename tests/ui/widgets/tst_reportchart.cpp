@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QLineSeries>
+#include <QPieSeries>
 #include <QTest>
 
 using namespace lumeno;
@@ -68,6 +69,12 @@ private slots:
         QCOMPARE(chart.values(), values);
         QCOMPARE(chart.legendLabels(), legend);
         QVERIFY(chart.legendShown());
+        // The two thin slices (under 3 % of the whole) carry no name on the pie; the legend names them.
+        QStringList named;
+        for (QPieSlice *slice : qobject_cast<QPieSeries *>(chart.chart()->series().first())->slices())
+            if (slice->isLabelVisible())
+                named << slice->label();
+        QCOMPARE(named, QStringList{QStringLiteral("工资")});
     }
 
     void emptySeriesDrawsNothing()
