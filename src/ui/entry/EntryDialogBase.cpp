@@ -1,7 +1,8 @@
 #include "ui/entry/EntryDialogBase.h"
 
-#include "ui/widgets/RecordTableModel.h"
+#include "ui/entry/EntryKeys.h"
 #include "ui/shell/ActionList.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyDelegate.h"
@@ -150,6 +151,13 @@ void EntryDialogBase::finishSetup(QWidget *account, QWidget *name)
     layout->addWidget(new QLabel(QStringLiteral("备注:"), this));
     layout->addWidget(m_memo);
     layout->addLayout(buttons);
+
+    // The subclass makes its account and name fields after the base's own, so Tab would
+    // reach them last; it goes in reading order instead, then to the buttons.
+    const QList<QWidget *> order{m_date, account, name, m_lines->view(), m_memo, m_add, m_remove, m_ok, m_cancel};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    EntryKeys::Install(this, m_ok, m_cancel);
 
     updateTotals();
 }

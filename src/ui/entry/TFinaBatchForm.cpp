@@ -106,6 +106,8 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
             return style;
         },
         {QStringLiteral("FinaItemID")});
+    // The figures keep the width they need; the line's memo takes the rest.
+    lines->setFillColumn(QStringLiteral("MyMemo"));
     finishSetup(m_account, m_name);
     m_categoryDelegate = new TFinaBatchFormCategoryDelegate(
         lines->gridModel(), [this] { return m_entry.kind(); }, [this] { return categories(); }, lines);

@@ -22,10 +22,10 @@ const QString kPrice = QStringLiteral("Price");
 const QString kAmount = QStringLiteral("Amt");
 const QString kFare = QStringLiteral("Fare");
 
-// A purchase types short codes beside their names; a sale shows code and name in one cell.
+// A purchase types short codes beside their names, which take the room the figures leave;
+// a sale shows code and name in one cell, which takes it instead.
 constexpr int kNarrowCode = 64;
 constexpr int kNameWidth = 68;
-constexpr int kWideCode = kNarrowCode + kNameWidth;
 
 const QString kStyle = QStringLiteral(
     "QWidget#TStockBatchForm { background: #ffffff; border-left: 1px solid #dfe3e8; }"
@@ -144,11 +144,10 @@ void TStockBatchForm::applyKind()
     setTitle(StockTradeEntry::title(kind), kind);
 
     DataGrid *lines = linesGrid();
-    const int codeColumn = lines->columnIndex(kCode);
     if (m_entry.isPurchase()) {
         lines->setPickList(kCode, {}, {});
         lines->setColumnVisible(kName, true);
-        lines->view()->setColumnWidth(codeColumn, kNarrowCode);
+        lines->setFillColumn(kName);
         return;
     }
     // A sale picks from the stocks held; the codes of an edited sale stay pickable even
@@ -165,7 +164,7 @@ void TStockBatchForm::applyKind()
         }
     lines->setPickList(kCode, codes, names);
     lines->setColumnVisible(kName, false);
-    lines->view()->setColumnWidth(codeColumn, kWideCode);
+    lines->setFillColumn(kCode);
 }
 
 void TStockBatchForm::loadOwnFields()

@@ -17,6 +17,8 @@ MemoViewer::MemoViewer(const QString &text, QWidget *parent)
                                  "QPlainTextEdit { border: 1px solid #dfe3e8; background: #fffef6; }"));
     m_edit->setObjectName(QStringLiteral("MemoViewerEdit"));
     m_edit->setPlainText(text);
+    // Tab goes on to "OK", which the keyboard could not reach otherwise.
+    m_edit->setTabChangesFocus(true);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("MemoViewerOk"));
     ok->setDefault(true);

@@ -486,7 +486,8 @@ private slots:
         form.dateEdit()->setDate(QDate(2026, 2, 10));
         form.dateEdit()->setCurrentSection(QDateTimeEdit::DaySection);
         QTest::keyClicks(form.dateEdit(), QStringLiteral("30"));
-        QTest::keyClick(form.dateEdit(), Qt::Key_Return);
+        // Taken in as leaving the field does (Enter here would post the entry).
+        form.dateEdit()->interpretText();
         QVERIFY(form.entry().busiDate.isValid());
         QCOMPARE(form.entry().busiDate.date().month(), 2);
         QVERIFY(form.entry().busiDate.date().day() <= 28);
