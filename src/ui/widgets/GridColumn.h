@@ -41,6 +41,7 @@ struct GridColumn
     std::optional<Qt::Alignment> alignment; // unset: numbers right, dates and checks centred
     bool visible = true;
     bool readOnly = false;
+    bool maskedInput = false; // the editor hides what is typed (a password)
 
     FooterKind footer = FooterKind::None;
     QString footerText;
@@ -65,6 +66,7 @@ struct GridColumn
     GridColumn &withFooterValue() { footer = FooterKind::Value; return *this; }
     GridColumn &hidden() { visible = false; return *this; }
     GridColumn &readOnlyColumn() { readOnly = true; return *this; }
+    GridColumn &maskedEditor() { maskedInput = true; return *this; }
     GridColumn &withDecimals(int n) { decimals = n; return *this; }
     GridColumn &withEditDecimals(int n) { editDecimals = n; return *this; }
     GridColumn &withPickList(const QStringList &keys, const QStringList &names)

@@ -81,6 +81,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor)
         editor->setObjectName(QStringLiteral("textEditor"));
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && col.maskedInput)
+        line->setEchoMode(QLineEdit::Password);
     return editor;
 }
 

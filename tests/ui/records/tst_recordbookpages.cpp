@@ -223,6 +223,15 @@ private slots:
         QVERIFY(WebPasswordVault::IsSealed(stored));
         QVERIFY(!stored.contains(QStringLiteral("p@ss")));
         QCOMPARE(shown(page->grid(), 0, QStringLiteral("LoginPwd")), WebInfoPage::maskText());
+        // what is typed into the password cell is not shown either
+        QTableView *view = page->grid()->view();
+        const QModelIndex pwdCell = view->model()->index(0, page->grid()->columnIndex(QStringLiteral("LoginPwd")));
+        view->setCurrentIndex(pwdCell);
+        view->edit(pwdCell);
+        auto *pwdEditor = qobject_cast<QLineEdit *>(view->indexWidget(pwdCell));
+        QVERIFY(pwdEditor);
+        QCOMPARE(pwdEditor->echoMode(), QLineEdit::Password);
+        QTest::keyClick(pwdEditor, Qt::Key_Escape);
         // an editor left on the mask changes nothing
         QVERIFY(edit(page->grid(), 0, QStringLiteral("LoginPwd"), WebInfoPage::maskText()));
         page->binding()->save();
