@@ -3,19 +3,17 @@
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
 #include "ui/records/RecordBookBinding.h"
+#include "ui/records/RecordPageFrame.h"
 #include "ui/records/RecordTopBar.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/ExportGrid.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace lumeno::ui {
 
@@ -59,26 +57,8 @@ CustInfoPage::CustInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
         ActionList::Guarded([this] { ExportGrid(*m_grid, QStringLiteral("通讯录")); });
     });
 
-    auto *memoBox = new QGroupBox(QStringLiteral("备注"), this);
-    m_memo = new QPlainTextEdit(memoBox);
-    m_memo->setObjectName(QStringLiteral("CustInfoMemo"));
-    auto *memoLayout = new QVBoxLayout(memoBox);
-    memoLayout->setContentsMargins(8, 4, 8, 8);
-    memoLayout->addWidget(m_memo);
-    m_binding->addMemo(m_memo, QStringLiteral("MyMemo"));
-
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(m_grid);
-    split->addWidget(memoBox);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(split, 1);
+    m_memo = FrameRecordPage(this, bar, m_grid, m_binding,
+                             {QStringLiteral("备注"), QStringLiteral("CustInfoMemo"), QStringLiteral("MyMemo")});
 }
 
 void CustInfoPage::Show()

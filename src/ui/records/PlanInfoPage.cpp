@@ -2,17 +2,15 @@
 
 #include "core/data/Prompter.h"
 #include "ui/records/RecordBookBinding.h"
+#include "ui/records/RecordPageFrame.h"
 #include "ui/records/RecordTopBar.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 namespace lumeno::ui {
 
@@ -55,26 +53,8 @@ PlanInfoPage::PlanInfoPage(TDM &dm, ActionList &actions, QWidget *parent) : QWid
     });
     m_binding = new RecordBookBinding(m_book, m_grid, {}, this);
 
-    auto *memoBox = new QGroupBox(QStringLiteral("备注"), this);
-    m_memo = new QPlainTextEdit(memoBox);
-    m_memo->setObjectName(QStringLiteral("PlanInfoMemo"));
-    auto *memoLayout = new QVBoxLayout(memoBox);
-    memoLayout->setContentsMargins(8, 4, 8, 8);
-    memoLayout->addWidget(m_memo);
-    m_binding->addMemo(m_memo, QStringLiteral("PlanText"));
-
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(m_grid);
-    split->addWidget(memoBox);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(split, 1);
+    m_memo = FrameRecordPage(this, bar, m_grid, m_binding,
+                             {QStringLiteral("备注"), QStringLiteral("PlanInfoMemo"), QStringLiteral("PlanText")});
 }
 
 void PlanInfoPage::Show()

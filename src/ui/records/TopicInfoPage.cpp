@@ -3,16 +3,14 @@
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
 #include "ui/records/RecordBookBinding.h"
+#include "ui/records/RecordPageFrame.h"
 #include "ui/records/RecordTopBar.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 namespace lumeno::ui {
 
@@ -39,26 +37,9 @@ TopicInfoPage::TopicInfoPage(TDM &dm, ActionList &actions, QWidget *parent) : QW
     });
     m_binding = new RecordBookBinding(m_book, m_grid, {}, this);
 
-    auto *textBox = new QGroupBox(QStringLiteral("内容"), this);
-    m_text = new QPlainTextEdit(textBox);
-    m_text->setObjectName(QStringLiteral("TopicInfoText"));
-    auto *textLayout = new QVBoxLayout(textBox);
-    textLayout->setContentsMargins(8, 4, 8, 8);
-    textLayout->addWidget(m_text);
-    m_binding->addMemo(m_text, QStringLiteral("TopicText"));
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(m_grid);
-    split->addWidget(textBox);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
-    split->setChildrenCollapsible(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(split, 1);
+    m_text = FrameRecordPage(this, bar, m_grid, m_binding,
+                             {QStringLiteral("内容"), QStringLiteral("TopicInfoText"), QStringLiteral("TopicText"),
+                              Qt::Horizontal, 2, 3});
 }
 
 void TopicInfoPage::Show()
@@ -93,14 +74,7 @@ void TopicInfoPage::Delete()
 void TopicInfoPage::RefillTypes()
 {
     m_grid->setPickList(QStringLiteral("TopicType"), {}, m_dm.TopicTypes());
-    const QString chosen = m_filter->currentText();
-    m_refilling = true;
-    m_filter->clear();
-    m_filter->addItem(TopicInfoBook::allTypes());
-    m_filter->addItems(m_dm.TopicTypes());
-    const int again = m_filter->findText(chosen);
-    m_filter->setCurrentIndex(again > 0 ? again : 0);
-    m_refilling = false;
+    RefillTypeFilter(m_filter, TopicInfoBook::allTypes(), m_dm.TopicTypes(), m_refilling);
 }
 
 void TopicInfoPage::hideEvent(QHideEvent *event)

@@ -3,6 +3,7 @@
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
 #include "ui/records/RecordBookBinding.h"
+#include "ui/records/RecordPageFrame.h"
 #include "ui/records/RecordTopBar.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
@@ -10,13 +11,10 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace lumeno::ui {
 
@@ -104,26 +102,8 @@ WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
             OpenSite(index.row());
     });
 
-    auto *memoBox = new QGroupBox(QStringLiteral("备注"), this);
-    m_memo = new QPlainTextEdit(memoBox);
-    m_memo->setObjectName(QStringLiteral("WebInfoMemo"));
-    auto *memoLayout = new QVBoxLayout(memoBox);
-    memoLayout->setContentsMargins(8, 4, 8, 8);
-    memoLayout->addWidget(m_memo);
-    m_binding->addMemo(m_memo, QStringLiteral("MyMemo"));
-
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(m_grid);
-    split->addWidget(memoBox);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(split, 1);
+    m_memo = FrameRecordPage(this, bar, m_grid, m_binding,
+                             {QStringLiteral("备注"), QStringLiteral("WebInfoMemo"), QStringLiteral("MyMemo")});
 }
 
 void WebInfoPage::Show()
@@ -158,14 +138,7 @@ void WebInfoPage::Delete()
 void WebInfoPage::RefillTypes()
 {
     m_grid->setPickList(QStringLiteral("WebType"), {}, m_dm.WebTypes());
-    const QString chosen = m_filter->currentText();
-    m_refilling = true;
-    m_filter->clear();
-    m_filter->addItem(WebInfoBook::allTypes());
-    m_filter->addItems(m_dm.WebTypes());
-    const int again = m_filter->findText(chosen);
-    m_filter->setCurrentIndex(again > 0 ? again : 0);
-    m_refilling = false;
+    RefillTypeFilter(m_filter, WebInfoBook::allTypes(), m_dm.WebTypes(), m_refilling);
 }
 
 void WebInfoPage::OpenSite(int row)
