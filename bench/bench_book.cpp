@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <ctime>
+
 using namespace lumeno;
 
 namespace {
@@ -44,9 +46,23 @@ constexpr qint64 kSpanSecs = qint64(20) * 365 * 24 * 3600;
 
 QTextStream out(stdout);
 
+// The processor time the last measurement took, per repetition. Other programs on the
+// machine stretch the wall time but hardly this, which tells a slow operation from a busy
+// machine.
+double lastCpuMs = -1;
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void report(const char *what, double ms, const char *target = nullptr, double baselineMs = -1)
 {
-    out << QString::fromLatin1(what).leftJustified(46) << QString::number(ms, 'f', 3).rightJustified(10) << " ms";
+    out << QString::fromUtf8(what).leftJustified(46) << QString::number(ms, 'f', 3).rightJustified(10) << " ms";
+    if (lastCpuMs >= 0)
+        out << " (cpu " << QString::number(lastCpuMs, 'f', 3) << ")";
     if (baselineMs > 0)
         out << "   (" << QString::number(ms / baselineMs, 'f', 1) << "x the bare engine work)";
     if (target)
@@ -112,11 +128,14 @@ void generate(TDM &dm)
 template <typename F>
 double timeMs(F &&f, int repeat = 1)
 {
+    const double cpuBefore = processCpuMs();
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < repeat; ++i)
         f();
-    return double(t.nsecsElapsed()) / 1e6 / repeat;
+    const double ms = double(t.nsecsElapsed()) / 1e6 / repeat;
+    lastCpuMs = (processCpuMs() - cpuBefore) / repeat;
+    return ms;
 }
 
 // The statistics of the 查询统计 page, each from its button to its rows. "Today" is the
@@ -184,9 +203,11 @@ void benchStatistics(const QSqlDatabase &db, const QDate &today)
         for (unionRows = 0; q.next(); ++unionRows) {
         }
     }, 20);
+    const double unionCpuMs = lastCpuMs;
     ms = timeMs([&] { totals = KindStatistics::YearStatistics(db, today.year(), std::nullopt); }, 20);
     report(QStringLiteral("yearly statistics, all accounts (%1 rows)").arg(totals.size()).toUtf8().constData(), ms, "< 50 ms", unionMs);
-    out << "  the union of nine grouped queries: " << QString::number(unionMs, 'f', 3) << " ms, " << unionRows << " rows" << Qt::endl;
+    out << "  the union of nine grouped queries: " << QString::number(unionMs, 'f', 3) << " ms (cpu "
+        << QString::number(unionCpuMs, 'f', 3) << "), " << unionRows << " rows" << Qt::endl;
     ms = timeMs([&] { totals = KindStatistics::YearStatistics(db, today.year(), 1); }, 20);
     report("yearly statistics, one account", ms, "< 100 ms");
 
@@ -314,6 +335,8 @@ int main(int argc, char *argv[])
             for (const LedgerRow &r : rows)
                 LedgerList::DetailLines(db, r.batchNo);
         });
+        if (!rows.isEmpty())
+            lastCpuMs /= double(rows.size());
         report("detail lines of every row of view 5, each", rows.isEmpty() ? 0 : ms / rows.size(), "< 5 ms");
     }
     {
@@ -387,7 +410,7 @@ int main(int argc, char *argv[])
             // Beside it: the same statement stepped through without reading a value.
             const double bareMs = timeMs([&] {
                 QSqlQuery q = sql::exec(db, QStringLiteral(
-                    "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemName, b.OccurBal, b.MyMemo, d.FinaName, a.CurBal, "
+                    "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemID, b.OccurBal, b.MyMemo, d.ID, a.CurBal, "
                     "a.FinaItemType, b.RecNo from tFinaBatch a cross join tFinaDetail b on a.BatchNo=b.BatchNo "
                     "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID inner join dFinaInfo d on a.FinaID=d.FinaID "
                     "where 1=1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like '%%' "

@@ -2,6 +2,8 @@
 
 #include "core/data/Sql.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace lumeno {
@@ -24,22 +26,36 @@ Money CategoryStatistics::Total(const QSqlDatabase &db, int kind, const ReportPe
 
 QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, int kind, const ReportPeriod &period)
 {
-    const Money total = Total(db, kind, period);
+    // One pass over the period's lines gives each category's count and sum and, from the
+    // lines of batches of the kind, the total; the categories are joined afterwards, so
+    // the lines are neither read twice nor matched against each category.
+    struct Lines {
+        int count = 0;
+        QVariant sum;
+    };
+    QHash<int, Lines> byCategory;
+    Money total;
+    {
+        QVariantList binds = {kind};
+        binds << period.binds();
+        QSqlQuery q = sql::exec(db, QStringLiteral("select b.FinaItemID, count(1), sum(b.OccurBal), "
+                                                   "sum(case when a.FinaItemType=? then b.OccurBal end) "
+                                                   "from tFinaBatch a inner join tFinaDetail b on a.BatchNo=b.BatchNo "
+                                                   "where a.BusiDate>=? and a.BusiDate<? group by b.FinaItemID"),
+                                binds);
+        while (q.next()) {
+            if (!q.value(0).isNull())
+                byCategory.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2)});
+            total += Money::fromVariant(q.value(3));
+        }
+    }
     // With no total to share, amounts are set against one unit instead of dividing by nothing.
     const Money divisor = total < Money::fromRaw(1) ? Money::fromUnits(1) : total;
 
-    QVariantList binds = period.binds();
-    binds.append(kind);
-    // Every category of the kind is listed, also one without lines: the lines join the
-    // categories, not the other way round.
-    QSqlQuery q = sql::exec(db, QStringLiteral("select c.RecNo, c.FinaItemID, c.FinaItemLevel, c.FinaItemName, count(1), sum(a.OccurBal) "
-                                               "from dFinaItemInfo c left join (select b.FinaItemID, b.OccurBal from tFinaBatch t "
-                                               "inner join tFinaDetail b on t.BatchNo=b.BatchNo where t.BusiDate>=? and t.BusiDate<?) a "
-                                               "on a.FinaItemID=c.FinaItemID "
-                                               "where c.FinaItemType in (?, 3) and c.IsDel=0 "
-                                               "group by c.RecNo, c.FinaItemID, c.FinaItemLevel, c.FinaItemName "
-                                               "order by c.RecNo, c.FinaItemID"),
-                            binds);
+    // Every category of the kind is listed, also one without lines, which counts as one.
+    QSqlQuery q = sql::exec(db, QStringLiteral("select RecNo, FinaItemID, FinaItemLevel, FinaItemName from dFinaItemInfo "
+                                               "where FinaItemType in (?, 3) and IsDel=0 order by RecNo, FinaItemID"),
+                            {kind});
     QList<CategoryShareRow> rows;
     while (q.next()) {
         CategoryShareRow r;
@@ -47,9 +63,10 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, int kind
         r.id = q.value(1).toInt();
         r.level = q.value(2).toInt();
         r.name = q.value(3).toString();
-        r.count = q.value(4).toInt();
-        if (!q.value(5).isNull()) {
-            r.amount = Money::fromVariant(q.value(5));
+        const auto lines = byCategory.constFind(r.id);
+        r.count = lines == byCategory.cend() ? 1 : lines->count;
+        if (lines != byCategory.cend() && !lines->sum.isNull()) {
+            r.amount = Money::fromVariant(lines->sum);
             r.ratio = std::round(double(r.amount->raw()) * 100.0 / double(divisor.raw()) * 100.0) / 100.0;
         }
         rows.append(r);

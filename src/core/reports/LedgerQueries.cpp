@@ -2,6 +2,8 @@
 
 #include "core/data/Sql.h"
 
+#include <QHash>
+
 namespace lumeno {
 
 namespace {
@@ -39,6 +41,15 @@ QList<QueryBatch> readBatches(QSqlQuery &q)
         rows.append(r);
     }
     return rows;
+}
+
+QHash<int, QString> namesById(const QSqlDatabase &db, const QString &statement)
+{
+    QHash<int, QString> names;
+    QSqlQuery q = sql::exec(db, statement);
+    while (q.next())
+        names.insert(q.value(0).toInt(), q.value(1).toString());
+    return names;
 }
 
 } // namespace
@@ -87,12 +98,16 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
         break;
     }
     binds << period(from, to) << LikePattern(memo);
+    // A year holds thousands of lines but only a few dozen category and account names:
+    // the lines carry the numbers, and each name is read once and shared by its lines.
+    const QHash<int, QString> itemNames = namesById(db, QStringLiteral("select FinaItemID, FinaItemName from dFinaItemInfo"));
+    const QHash<int, QString> accountNames = namesById(db, QStringLiteral("select ID, FinaName from dFinaInfo"));
     // Lines of one batch stay together, in their own order, so a batch's repeated cells
     // can be left blank after its first row. The batches of the period are read first
     // (cross join fixes the order): started from a category, the planner would read
     // every line of it in the whole book.
     QSqlQuery q = sql::exec(db, QStringLiteral(
-        "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemName, b.OccurBal, b.MyMemo, d.FinaName, a.CurBal, "
+        "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemID, b.OccurBal, b.MyMemo, d.ID, a.CurBal, "
         "a.FinaItemType, b.RecNo from tFinaBatch a "
         "cross join tFinaDetail b on a.BatchNo=b.BatchNo "
         "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID "
@@ -101,21 +116,29 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
         "order by a.BusiDate, a.BatchNo, b.RecNo, b.ID").arg(condition), binds);
     QList<CategoryLine> rows;
     int previousBatch = -1;
+    // A batch's lines follow each other with the same date: turning a text into a local
+    // time asks the system's time zone each time, so an equal text takes the time before.
+    QString previousDateText;
+    QDateTime previousDate;
     while (q.next()) {
-        CategoryLine r;
+        CategoryLine &r = rows.emplace_back();
         r.batchNo = q.value(0).toInt();
         r.batchName = q.value(1).toString();
-        r.busiDate = sql::parseDateTime(q.value(2));
-        r.itemName = q.value(3).toString();
+        QString dateText = q.value(2).toString();
+        if (rows.size() == 1 || dateText != previousDateText) {
+            previousDate = sql::parseDateTime(dateText);
+            previousDateText = std::move(dateText);
+        }
+        r.busiDate = previousDate;
+        r.itemName = itemNames.value(q.value(3).toInt());
         r.amount = Money::fromVariant(q.value(4));
         r.memo = q.value(5).toString();
-        r.finaName = q.value(6).toString();
+        r.finaName = accountNames.value(q.value(6).toInt());
         r.curBal = Money::fromVariant(q.value(7));
         r.kind = q.value(8).toInt();
         r.recNo = q.value(9).toInt();
         r.firstOfBatch = r.batchNo != previousBatch;
         previousBatch = r.batchNo;
-        rows.append(r);
     }
     return rows;
 }

@@ -59,6 +59,10 @@ struct CategoryLine {
     bool hasGet() const { return kind % 2 == 1; }
     bool hasPay() const { return kind != 0 && kind % 2 == 0; }
 };
+} // namespace lumeno
+// A year of lines is tens of thousands of rows: a growing list moves them as plain bytes.
+Q_DECLARE_TYPEINFO(lumeno::CategoryLine, Q_RELOCATABLE_TYPE);
+namespace lumeno {
 
 struct BatchLine {
     int recNo = 0;
