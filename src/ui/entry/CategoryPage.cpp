@@ -33,6 +33,7 @@ const QString kStyle = QStringLiteral(
     "QToolButton[pageButton=\"true\"] { border: 1px solid #c9d1db; border-radius: 6px; padding: 5px 16px;"
     " background: #ffffff; color: #1f2d3d; }"
     "QToolButton[pageButton=\"true\"]:hover { border-color: #1a5fb4; color: #1a5fb4; }"
+    "QToolButton[pageButton=\"true\"]:focus { border-color: #1a5fb4; background: #e8f0fb; }"
     "QToolButton[pageButton=\"true\"]:disabled { color: #9aa3ae; border-color: #dfe3e8; }");
 
 QToolButton *actionButton(ActionList &actions, const QString &name, QWidget *parent)

@@ -25,7 +25,8 @@ const QString kStyle = QStringLiteral(
     "QLabel#FinaBatchTitle[kind=\"2\"] { color: #c62828; }"
     "QLabel#FinaBatchTotal { font-weight: bold; color: #1f2d3d; }"
     "QPushButton#FinaBatchOk { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; }"
-    "QPushButton#FinaBatchOk:hover { background: #174f97; }");
+    "QPushButton#FinaBatchOk:hover { background: #174f97; }"
+    "QPushButton#FinaBatchOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
 
 } // namespace
 

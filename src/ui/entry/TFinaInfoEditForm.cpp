@@ -33,7 +33,8 @@ const QString kStyle = QStringLiteral(
     " border-top-left-radius: 7px; border-top-right-radius: 7px; }"
     "QLabel#FinaBalanceHint { color: #6b7684; }"
     "QPushButton#FinaInfoOk { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; }"
-    "QPushButton#FinaInfoOk:hover { background: #174f97; }");
+    "QPushButton#FinaInfoOk:hover { background: #174f97; }"
+    "QPushButton#FinaInfoOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
 
 } // namespace
 

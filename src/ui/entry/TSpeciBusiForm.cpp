@@ -28,7 +28,8 @@ const QString kStyle = QStringLiteral(
     "QLabel#SpeciBusiTitle[group=\"loan\"] { color: #b35c00; }"
     "QLabel#SpeciBusiTitle[group=\"repay\"] { color: #2e7d32; }"
     "QPushButton#SpeciBusiOk { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; }"
-    "QPushButton#SpeciBusiOk:hover { background: #174f97; }");
+    "QPushButton#SpeciBusiOk:hover { background: #174f97; }"
+    "QPushButton#SpeciBusiOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
 
 QString titleGroup(int busiProp)
 {

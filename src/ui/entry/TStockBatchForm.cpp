@@ -34,7 +34,8 @@ const QString kStyle = QStringLiteral(
     "QLabel#StockBatchTitle[kind=\"9\"] { color: #1f5fbf; }"
     "QLabel#StockBatchTotal { font-weight: bold; color: #1f2d3d; }"
     "QPushButton#StockBatchOk { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; }"
-    "QPushButton#StockBatchOk:hover { background: #174f97; }");
+    "QPushButton#StockBatchOk:hover { background: #174f97; }"
+    "QPushButton#StockBatchOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
 
 // The grid edits money as counts of 1/10000; a quantity is whole, so its editor takes
 // no decimals and anything else is refused before it gets here.
@@ -122,7 +123,7 @@ TStockBatchForm::TStockBatchForm(TDM &dm, QWidget *parent)
                                  .withEditDecimals(0),
                              GridColumn(QStringLiteral("价格"), kPrice, GridFormat::Money, 62),
                              GridColumn(QStringLiteral("金额"), kAmount, GridFormat::Money, 80).readOnlyColumn().withFooterValue(),
-                             GridColumn(QStringLiteral("费用"), kFare, GridFormat::Money, 50).withFooterValue()});
+                             GridColumn(QStringLiteral("费用"), kFare, GridFormat::Money, 62).withFooterValue()});
     finishSetup(m_account, m_name);
 }
 

@@ -18,6 +18,7 @@ const QString kStyle = QStringLiteral(
     "QToolButton { border: 1px solid #c9d1db; border-radius: 6px; padding: 5px 14px; background: #ffffff;"
     " color: #1f2d3d; }"
     "QToolButton:hover { border-color: #1a5fb4; color: #1a5fb4; }"
+    "QToolButton:focus { border-color: #1a5fb4; background: #e8f0fb; }"
     "QToolButton:disabled { color: #9aa3ae; border-color: #dfe3e8; }");
 } // namespace
 

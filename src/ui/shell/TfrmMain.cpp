@@ -192,6 +192,7 @@ QLineEdit:focus { border: 1px solid #1a5fb4; }
 QLineEdit:disabled { background: #f2f4f7; color: #9aa3ae; }
 QPushButton { border: 1px solid #c9d1db; border-radius: 6px; padding: 6px 20px; background: #ffffff; color: #1f2d3d; }
 QPushButton:hover { border-color: #1a5fb4; color: #1a5fb4; }
+QPushButton:focus { border-color: #1a5fb4; background: #e8f0fb; }
 QPushButton:disabled { color: #9aa3ae; border-color: #dfe3e8; }
 QPushButton#LoginButton { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; padding: 8px 30px; }
 QPushButton#LoginButton:hover { background: #174f97; }
@@ -206,6 +207,7 @@ QLabel[statusPane="true"] { padding: 4px 12px; color: #4a5565; }
 QLabel#StatusClock { border-right: 1px solid #dfe3e8; }
 QLabel#StatusVersion { border-left: 1px solid #dfe3e8; }
 QToolButton#StatusHelp { border: none; padding: 2px 10px; color: #1a5fb4; }
+QToolButton#StatusHelp:focus { background: #e8f0fb; }
 QToolButton#StatusHelp:disabled { color: #9aa3ae; }
 QMenu { background: #ffffff; border: 1px solid #dfe3e8; padding: 4px; }
 QMenu::item { padding: 6px 24px; border-radius: 4px; }

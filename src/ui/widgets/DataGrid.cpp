@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -79,6 +80,7 @@ DataGrid::DataGrid(QWidget *parent)
     connect(header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(header, &QHeaderView::geometriesChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_model, &GridModel::footersChanged, this, [this] {
+        fitColumns();
         m_footer->update();
         emit footerChanged();
     });
@@ -138,12 +140,27 @@ void DataGrid::fitColumns()
     if (fill < 0)
         return;
     QHeaderView *header = m_view->horizontalHeader();
+    const QList<GridColumn> &cols = m_model->columns();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (c == fill) {
             header->setSectionResizeMode(c, QHeaderView::Stretch);
         } else if (!m_view->isColumnHidden(c)) {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
             m_view->resizeColumnToContents(c);
+            // A figure typed into a column sized to "0.00" would scroll out of sight while
+            // it is typed: a column that takes figures keeps at least its set width.
+            const GridColumn &col = cols[c];
+            const bool figures = col.format == GridFormat::Money || col.format == GridFormat::Decimal;
+            if (figures && !col.readOnly && isEditable() && m_view->columnWidth(c) < col.width)
+                m_view->setColumnWidth(c, col.width);
+            // The footer's sum, in bold, is often wider than any of the cells above it.
+            if (m_footer->isVisibleTo(this)) {
+                const QString sum = m_model->footerText(c);
+                const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+                const int needed = m_footer->fontMetrics().horizontalAdvance(sum) + 2 * margin + 2;
+                if (!sum.isEmpty() && m_view->columnWidth(c) < needed)
+                    m_view->setColumnWidth(c, needed);
+            }
         }
     }
 }
@@ -234,6 +251,7 @@ void DataGrid::setEditable(bool editable)
     m_view->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
+    fitColumns();
 }
 
 bool DataGrid::isEditable() const

@@ -224,6 +224,21 @@ private slots:
             // Wide enough for its caption.
             const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
             QVERIFY2(width >= view->fontMetrics().horizontalAdvance(caption), qPrintable(field));
+            // A column that takes figures shows a typed amount whole.
+            const ui::GridColumn &column = grid->columns()[c];
+            const QString typed = column.decimals > 0 ? QStringLiteral("12345.67") : QStringLiteral("12345");
+            if (!column.readOnly && (column.format == ui::GridFormat::Money || column.format == ui::GridFormat::Decimal))
+                QVERIFY2(width >= view->fontMetrics().horizontalAdvance(typed), qPrintable(field));
+        }
+        // The ledger list beside the dialog keeps all its columns in view as well.
+        ui::DataGrid *list = ui::LedgerFeature::of(w)->page()->grid();
+        QTableView *listView = list->view();
+        for (int c = 0; c < listView->model()->columnCount(); ++c) {
+            if (listView->isColumnHidden(c))
+                continue;
+            const int left = listView->horizontalHeader()->sectionViewportPosition(c);
+            QVERIFY2(left >= 0 && left + listView->columnWidth(c) <= listView->viewport()->width(),
+                     qPrintable(listView->model()->headerData(c, Qt::Horizontal).toString()));
         }
     }
 

@@ -611,6 +611,28 @@ private slots:
         QVERIFY(!grid.findChild<QScrollBar *>(QStringLiteral("gridScrollBar"))->isVisible());
     }
 
+    // A column sized to its cells still shows its sum whole, though the sum is longer
+    // and drawn in bold.
+    void sizedColumnShowsItsSum()
+    {
+        QStandardItemModel *model = ledgerModel(this);
+        model->appendRow(itemRow({QStringLiteral("年终奖"), 1, 600000000000LL, QString()}));
+        model->appendRow(itemRow({QStringLiteral("房款"), 1, 500000000000LL, QString()}));
+        DataGrid grid;
+        grid.setColumns(ledgerColumns());
+        grid.setModel(model);
+        grid.setFillColumn(QStringLiteral("BatchName"));
+        grid.resize(600, 240);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QString sum = grid.footerText(QStringLiteral("OccurBal"));
+        QCOMPARE(sum, QStringLiteral("110,005,074.50"));
+        QFont bold = grid.font();
+        bold.setBold(true);
+        const int column = grid.columnIndex(QStringLiteral("OccurBal"));
+        QVERIFY(grid.view()->columnWidth(column) > QFontMetrics(bold).horizontalAdvance(sum));
+    }
+
     void singleAndMultiSelection()
     {
         QStandardItemModel *model = ledgerModel(this);
