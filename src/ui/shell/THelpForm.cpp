@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -134,6 +135,16 @@ bool THelpForm::event(QEvent *event)
     if (event->type() == QEvent::WindowDeactivate)
         hide();
     return QWidget::event(event);
+}
+
+void THelpForm::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Escape || (enter && focusWidget() == m_thanks)) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void THelpForm::paintEvent(QPaintEvent *)

@@ -29,6 +29,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Esc closes it, and Enter or Space on "谢谢!" as well, as in a dialog window.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

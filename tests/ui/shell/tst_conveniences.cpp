@@ -125,12 +125,16 @@ private slots:
     void helpWindow_data()
     {
         QTest::addColumn<bool>("byFocusLoss");
-        QTest::newRow("clicking elsewhere hides it") << true;
-        QTest::newRow("谢谢! hides it") << false;
+        QTest::addColumn<int>("key");
+        QTest::newRow("clicking elsewhere hides it") << true << 0;
+        QTest::newRow("谢谢! hides it") << false << 0;
+        QTest::newRow("esc hides it") << false << int(Qt::Key_Escape);
+        QTest::newRow("enter on 谢谢! hides it") << false << int(Qt::Key_Return);
     }
     void helpWindow()
     {
         QFETCH(bool, byFocusLoss);
+        QFETCH(int, key);
         ShellFixture f;
         TfrmMain &w = f.start();
         ui::THelpForm *help = install(w).helpForm();
@@ -146,6 +150,9 @@ private slots:
             if (byFocusLoss) {
                 QTRY_VERIFY(help->isActiveWindow());
                 w.activateWindow();
+            } else if (key) {
+                help->thanksButton()->setFocus();
+                QTest::keyClick(help->thanksButton(), Qt::Key(key));
             } else
                 QTest::mouseClick(help->thanksButton(), Qt::LeftButton);
             QTRY_VERIFY(!help->isVisible());
