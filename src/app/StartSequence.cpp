@@ -11,8 +11,8 @@
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
 #include "core/ledger/RunningBalance.h"
-#include "core/online/Backup.h"
-#include "core/online/Shortcut.h"
+#include "core/data/Backup.h"
+#include "core/desktop/Shortcut.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
-#include "core/online/Backup.h"
+#include "core/data/Backup.h"
 
 #include <QDir>
 #include <QDirIterator>

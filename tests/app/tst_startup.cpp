@@ -6,7 +6,7 @@
 #include "core/data/DataFile.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
-#include "core/online/Backup.h"
+#include "core/data/Backup.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/data/DataPaths.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
-#include "core/online/Backup.h"
+#include "core/data/Backup.h"
 
 #include <QDate>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "core/data/Prompter.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
-#include "core/entry/Holdings.h"
+#include "core/ledger/Holdings.h"
 #include "core/entry/SpeciBusiEntry.h"
 #include "core/ledger/EntryBatch.h"
 

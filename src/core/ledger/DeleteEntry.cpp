@@ -2,7 +2,7 @@
 
 #include "core/data/DbTransaction.h"
 #include "core/data/Sql.h"
-#include "core/entry/Holdings.h"
+#include "core/ledger/Holdings.h"
 
 namespace lumeno {
 

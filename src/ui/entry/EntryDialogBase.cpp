@@ -1,6 +1,6 @@
 #include "ui/entry/EntryDialogBase.h"
 
-#include "ui/entry/EntryKeys.h"
+#include "ui/widgets/EntryKeys.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"

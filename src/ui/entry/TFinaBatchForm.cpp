@@ -3,7 +3,7 @@
 #include "core/data/TDM.h"
 #include "core/entry/Categories.h"
 #include "ui/entry/TFinaBatchFormCategoryDelegate.h"
-#include "ui/entry/TFinaDBComboBox.h"
+#include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"
 

@@ -1,8 +1,8 @@
 #include "ui/entry/TSpeciBusiForm.h"
 
 #include "core/data/TDM.h"
-#include "ui/entry/EntryKeys.h"
-#include "ui/entry/TFinaDBComboBox.h"
+#include "ui/widgets/EntryKeys.h"
+#include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/MoneyEdit.h"
 

@@ -1,7 +1,7 @@
 #include "ui/entry/TStockBatchForm.h"
 
 #include "core/data/TDM.h"
-#include "core/entry/Holdings.h"
+#include "core/ledger/Holdings.h"
 #include "core/ledger/Accounts.h"
 #include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"

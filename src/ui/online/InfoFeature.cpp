@@ -1,7 +1,7 @@
 #include "ui/online/InfoFeature.h"
 
 #include "core/data/Prompter.h"
-#include "core/online/DesktopCalculator.h"
+#include "core/desktop/DesktopCalculator.h"
 #include "core/online/ServiceAddress.h"
 #include "ui/online/StockListPage.h"
 #include "ui/online/TStockWebForm.h"

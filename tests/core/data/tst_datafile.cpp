@@ -3,7 +3,7 @@
 #include "core/data/DataFile.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
-#include "core/online/Backup.h"
+#include "core/data/Backup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/data/Sql.h"
-#include "core/entry/Holdings.h"
+#include "core/ledger/Holdings.h"
 #include "core/entry/SpeciBusiEntry.h"
 #include "core/entry/StockTradeEntry.h"
 #include "core/ledger/Accounts.h"

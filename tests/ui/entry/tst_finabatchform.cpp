@@ -7,7 +7,7 @@
 #include "ui/entry/CategoryPicker.h"
 #include "ui/entry/TFinaBatchForm.h"
 #include "ui/entry/TFinaBatchFormCategoryDelegate.h"
-#include "ui/entry/TFinaDBComboBox.h"
+#include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
 

@@ -1,4 +1,4 @@
-#include "FeatureFixture.h"
+#include "../FeatureFixture.h"
 #include "../KeyDriver.h"
 
 #include "app/Features.h"
@@ -6,9 +6,9 @@
 #include "core/entry/SpeciBusiEntry.h"
 #include "core/ledger/Accounts.h"
 #include "ui/entry/TFinaBatchForm.h"
-#include "ui/entry/TFinaDBComboBox.h"
+#include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/entry/TSpeciBusiForm.h"
-#include "ui/entry/TransfersFeature.h"
+#include "ui/ledger/TransfersFeature.h"
 #include "ui/ledger/EntryDialogHost.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"

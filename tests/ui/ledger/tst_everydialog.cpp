@@ -9,7 +9,7 @@
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/Accounts.h"
 #include "ui/entry/TFinaBatchForm.h"
-#include "ui/entry/TFinaDBComboBox.h"
+#include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/entry/TStockBatchForm.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"

@@ -7,7 +7,7 @@
 #include "core/data/Sql.h"
 #include "core/ledger/Accounts.h"
 #include "ui/entry/TFinaBatchForm.h"
-#include "ui/entry/TFinaInfoSelectForm.h"
+#include "ui/accounts/TFinaInfoSelectForm.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"
 #include "ui/shell/PageControl.h"

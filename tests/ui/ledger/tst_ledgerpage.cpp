@@ -6,7 +6,7 @@
 #include "core/ledger/Accounts.h"
 #include "core/ledger/DeleteEntry.h"
 #include "ui/entry/TFinaBatchForm.h"
-#include "ui/entry/TFinaDBComboBox.h"
+#include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/ledger/EntryDialogHost.h"
 #include "ui/ledger/LedgerDetailPane.h"
 #include "ui/ledger/LedgerFeature.h"

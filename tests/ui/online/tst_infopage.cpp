@@ -3,7 +3,7 @@
 #include "LoopbackHttpServer.h"
 #include "app/Features.h"
 #include "core/data/Sql.h"
-#include "core/online/DesktopCalculator.h"
+#include "core/desktop/DesktopCalculator.h"
 #include "core/online/ServiceAddress.h"
 #include "ui/online/InfoFeature.h"
 #include "ui/online/StockListPage.h"

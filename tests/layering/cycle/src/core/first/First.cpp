@@ -1,0 +1,2 @@
+// Two folders that include each other: the layer check must refuse them.
+#include "core/second/Second.h"

@@ -1,0 +1,2 @@
+#include "core/first/First.h"
+#include "ui/one/One.h"
