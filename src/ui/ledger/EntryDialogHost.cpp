@@ -86,15 +86,28 @@ QWidget *EntryDialogHost::currentDialog() const
 
 bool EntryDialogHost::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *dialog = static_cast<QWidget *>(watched);
+    // Told before the hidden dialog passes the focus on to whatever follows it.
+    if (event->type() == QEvent::Hide && !event->spontaneous()) {
+        QWidget *focus = QApplication::focusWidget();
+        m_hidingFocused = focus && dialog->isAncestorOf(focus);
+    }
     // Only the dialog's own showing and hiding count, not the page's coming and going.
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        if (event->type() == QEvent::HideToParent && m_hidingFocused) {
+            m_hidingFocused = false;
+            if (m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+                m_returnFocus->setFocus(Qt::OtherFocusReason);
+        }
         if (event->type() == QEvent::ShowToParent) {
+            m_hidingFocused = false;
             for (const Entry &e : std::as_const(m_dialogs))
                 if (e.dialog && e.dialog != watched && !e.dialog->isHidden())
                     hideDialog(e);
             // Ready for typing: the focus goes to the dialog's first field.
-            auto *dialog = static_cast<QWidget *>(watched);
             QWidget *focus = QApplication::focusWidget();
+            if (focus && !isAncestorOf(focus))
+                m_returnFocus = focus;
             if (dialog->isVisible() && !(focus && dialog->isAncestorOf(focus)))
                 FocusFirst(dialog);
         }

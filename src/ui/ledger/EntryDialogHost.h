@@ -50,6 +50,10 @@ private:
 
     QWidget *m_base = nullptr;
     QList<Entry> m_dialogs;
+    // Where the keyboard was before a dialog took it (the group item that opened it, say),
+    // and whether the dialog being hidden holds the focus: then it goes back there.
+    QPointer<QWidget> m_returnFocus;
+    bool m_hidingFocused = false;
 };
 
 } // namespace lumeno::ui

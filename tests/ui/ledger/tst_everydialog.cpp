@@ -244,7 +244,8 @@ private slots:
 
     // In the income and expense dialog Enter in a single-line field presses 确定, Ctrl+Enter
     // posts from anywhere (from a line's open cell too, taking in what it holds), Enter in
-    // the memo starts a new line, inside the grid Enter stays the grid's, Esc cancels.
+    // the memo starts a new line, inside the grid Enter stays the grid's, Esc cancels;
+    // the keyboard then goes back to where it was before the dialog opened.
     void entryKeys_data()
     {
         QTest::addColumn<QString>("field");
@@ -271,6 +272,8 @@ private slots:
         Book b;
         TfrmMain &w = b.open();
         QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget *before = QApplication::focusWidget();
+        QVERIFY(before);
         b.run(QStringLiteral("FinaLogPayAction"));
         auto *form = w.findChild<ui::TFinaBatchForm *>();
         QVERIFY(form && form->isVisible());
@@ -301,6 +304,9 @@ private slots:
         QCOMPARE(b.prompter.lastText(), QString());
         QCOMPARE(b.rows(QStringLiteral("tFinaDetail")) - lines, posted ? 1 : 0);
         QCOMPARE(form->isVisible(), open);
+        // A dialog closed from the keyboard hands it back to where it was before.
+        if (!open)
+            QCOMPARE(QApplication::focusWidget(), before);
         if (posted)
             QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select OccurBal from tFinaDetail order by ID desc"))),
                      m("30"));
