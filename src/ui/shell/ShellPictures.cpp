@@ -1,5 +1,6 @@
 #include "ui/shell/ShellPictures.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,6 +111,22 @@ QIcon ShellPictures::helpGlyph(int size)
     return QIcon(pm);
 }
 
+namespace {
+
+// The largest pixel size up to `wanted` at which `text` fits in `room`.
+int fittingPixelSize(QFont font, const QString &text, int wanted, qreal room)
+{
+    int size = qMax(wanted, 1);
+    for (; size > 9; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    return size;
+}
+
+} // namespace
+
 void ShellPictures::paintBanner(QPainter &p, const QRect &area, const QString &title)
 {
     p.save();
@@ -174,20 +191,22 @@ void ShellPictures::paintBanner(QPainter &p, const QRect &area, const QString &t
     const qreal left = r.left() + u * 0.16;
     const qreal textWidth = chartRight - 5 * (barW + gap) - left - u * 0.1;
     const qreal top = r.center().y() - u * 0.3;
+    // In a narrow banner the words get smaller rather than run under the drawing.
+    const qreal room = qMax(textWidth, u * 0.6);
+    const QString motto = QStringLiteral("开心记账，幸福理财");
+    const QString line = QStringLiteral("%1 · 个人理财好帮手").arg(title);
     QFont big = p.font();
-    big.setPixelSize(int(u * 0.15));
+    big.setPixelSize(fittingPixelSize(big, motto, int(u * 0.15), room));
     big.setBold(true);
     p.setFont(big);
     p.setPen(Qt::white);
-    p.drawText(QRectF(left, top, qMax(textWidth, u), u * 0.22), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("开心记账，幸福理财"));
+    p.drawText(QRectF(left, top, room, u * 0.22), Qt::AlignLeft | Qt::AlignVCenter, motto);
     QFont small = p.font();
-    small.setPixelSize(int(u * 0.075));
     small.setBold(false);
+    small.setPixelSize(fittingPixelSize(small, line, int(u * 0.075), room));
     p.setFont(small);
     p.setPen(QColor(255, 255, 255, 215));
-    p.drawText(QRectF(left, top + u * 0.24, qMax(textWidth, u), u * 0.12), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("%1 · 个人理财好帮手").arg(title));
+    p.drawText(QRectF(left, top + u * 0.24, room, u * 0.12), Qt::AlignLeft | Qt::AlignVCenter, line);
     p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(left + 2, top + u * 0.44), QPointF(left + u * 0.35, top + u * 0.44));
     p.restore();
