@@ -214,9 +214,9 @@ void benchStatistics(const QSqlDatabase &db, const QDate &today)
     const ReportPeriod month = ReportPeriod::monthOf(today);
     const ReportPeriod year{QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
     QList<CategoryShareRow> shares;
-    ms = timeMs([&] { shares = CategoryStatistics::Run(db, 2, month); }, 20);
+    ms = timeMs([&] { shares = CategoryStatistics::Run(db, BusinessKind::Expense, month); }, 20);
     report(QStringLiteral("category statistics, a month (%1 rows)").arg(shares.size()).toUtf8().constData(), ms, "< 100 ms");
-    ms = timeMs([&] { shares = CategoryStatistics::Run(db, 2, year); }, 20);
+    ms = timeMs([&] { shares = CategoryStatistics::Run(db, BusinessKind::Expense, year); }, 20);
     report("category statistics, a year", ms, "< 100 ms");
     QList<ComparisonRow> compared;
     ms = timeMs([&] { compared = IncomeExpenseComparison::Run(db, month); }, 20);
@@ -343,7 +343,7 @@ int main(int argc, char *argv[])
         dm.LoadDictionaries();
         IncomeExpenseEntry entry(dm);
         const double ms = timeMs([&] {
-            entry.OpenNew(1, 2);
+            entry.OpenNew(BusinessKind::Income, 2);
             entry.finaId = rng.bounded(1, 4);
             entry.busiDate = kStart.addSecs(kSpanSecs / 2 + qint64(rng.bounded(86400)) * 60);
             entry.SetLineAmount(0, Money::fromUnits(10));
@@ -388,7 +388,7 @@ int main(int argc, char *argv[])
         batches("account changes, text filter, a year", [&] {
             return LedgerQueries::QueryAccountChanges(db, all, yearFirst, yearLast, QStringLiteral("工资"));
         }, false);
-        batches("by kind, expenses, a month", [&] { return LedgerQueries::QueryByKind(db, 2, first, last); }, true);
+        batches("by kind, expenses, a month", [&] { return LedgerQueries::QueryByKind(db, BusinessKind::Expense, first, last); }, true);
         batches("history of one day", [&] { return LedgerQueries::QueryDay(db, midDay); }, false);
 
         const int group = sql::scalar(db, QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemLevel=1 "

@@ -7,6 +7,7 @@
 #include "core/data/DbTransaction.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/Prompter.h"
+#include "core/data/ProgramVersion.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
@@ -30,8 +31,6 @@
 namespace lumeno::app {
 
 namespace {
-
-const QString kAppVer = QStringLiteral("当前版本:2.1.0");
 
 // What the file preparation hands back to the main thread.
 struct Prepared {
@@ -101,8 +100,8 @@ void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &h
         t.commit();
         CrashPoint::reach("day-close");
     }
-    if (cfg.present && cfg.appVer != kAppVer)
-        sql::exec(db, QStringLiteral("update dSysCfg set AppVer=?"), {kAppVer});
+    if (cfg.present && cfg.appVer != ProgramVersion::text())
+        sql::exec(db, QStringLiteral("update dSysCfg set AppVer=?"), {ProgramVersion::text()});
 
     dm.LoadDictionaries();
 }

@@ -54,10 +54,10 @@ struct ReportBook {
         category(Both, 3, 0, 1, Both, "两用");
         category(Meals, 2, 0, 1, Meals, "餐饮");
         category(Old, 2, 0, 1, Old, "旧科目");
-        cash = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("1000"), QString()}, Money(), QDate(2026, 1, 1));
-        bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("5000"), QString()}, Money(), QDate(2026, 1, 1));
-        debt = Accounts::Save(book.dm(), {0, 3, QStringLiteral("老王"), Money(), QString()}, Money(), QDate(2026, 1, 1));
-        invest = Accounts::Save(book.dm(), {0, 4, QStringLiteral("股票户"), m("20000"), QString()}, Money(), QDate(2026, 1, 1));
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("1000"), QString()}, Money(), QDate(2026, 1, 1));
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("5000"), QString()}, Money(), QDate(2026, 1, 1));
+        debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money(), QDate(2026, 1, 1));
+        invest = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()}, Money(), QDate(2026, 1, 1));
 
         entry(1, cash, on(2026, 11, 3, 9), {{Wage, "300"}});
         entry(2, cash, on(2026, 11, 3, 19), {{Meals, "30"}});
@@ -90,7 +90,7 @@ struct ReportBook {
     void entry(int kind, int account, const QDateTime &when, const QList<std::pair<int, const char *>> &lines)
     {
         IncomeExpenseEntry e(book.dm());
-        QVERIFY(e.OpenNew(kind, lines.first().first));
+        QVERIFY(e.OpenNew(businessKindFromStored(kind), lines.first().first));
         e.busiDate = when;
         e.finaId = account;
         e.batchName = kind == 1 ? QStringLiteral("收入") : QStringLiteral("支出");

@@ -2,6 +2,7 @@
 
 #include "core/data/DbError.h"
 #include "core/data/DbTransaction.h"
+#include "core/data/ProgramVersion.h"
 #include "core/data/Sql.h"
 
 #include <QFile>
@@ -197,7 +198,7 @@ void Schema::Seed(const QSqlDatabase &db, const QDate &today, const QString &sto
 {
     run(db, QStringLiteral("insert into dSysCfg(SqlVer, AppVer, SoftTitle, BusiDate, LoginPwd, PwdFoundEnabled) "
                            "values(?, ?, ?, ?, ?, 0)"),
-        {currentVersion(), QStringLiteral("当前版本:2.1.0"), defaultTitle(), sql::dateText(today), storedPassword});
+        {currentVersion(), ProgramVersion::text(), defaultTitle(), sql::dateText(today), storedPassword});
 
     const QStringList types = {QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务"),
                                QStringLiteral("投资")};

@@ -156,9 +156,10 @@ void TDM::RefreshAccounts()
     m_accounts.clear();
     QSqlQuery q = sql::exec(db(), QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal from dFinaInfo "
                                                  "where FinaTypeID in (?, ?, ?) order by FinaTypeID, FinaID"),
-                            {1, 2, 3});
+                            {stored(AccountType::Cash), stored(AccountType::Bank), stored(AccountType::Debt)});
     while (q.next())
-        m_accounts.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Money::fromVariant(q.value(3))});
+        m_accounts.append({q.value(0).toInt(), accountTypeFromStored(q.value(1).toInt()), q.value(2).toString(),
+                           Money::fromVariant(q.value(3))});
 }
 
 QList<CategoryRow> TDM::readCategories(int type) const
@@ -206,13 +207,13 @@ void TDM::LoadTopicTypes()
     Notifier::post(Notice::TopicTypesLoaded);
 }
 
-QString TDM::BusinessKindText(int kind)
+QString TDM::BusinessKindText(BusinessKind kind)
 {
-    if (kind == 0)
+    if (kind == BusinessKind::System)
         return QStringLiteral("系统");
-    if (kind < 0 || kind > 10)
+    if (stored(kind) < stored(BusinessKind::System) || stored(kind) > stored(BusinessKind::StockPurchase))
         return {};
-    return kind % 2 == 1 ? QStringLiteral("收入") : QStringLiteral("支出");
+    return stored(kind) % 2 == 1 ? QStringLiteral("收入") : QStringLiteral("支出");
 }
 
 } // namespace lumeno

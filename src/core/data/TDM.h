@@ -3,6 +3,8 @@
 // (statement runner, identifier counters, preset and lookup lists).
 // Used from the main thread only.
 
+#include "core/data/AccountType.h"
+#include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
 #include "core/data/PresetLists.h"
 
@@ -17,7 +19,7 @@ namespace lumeno {
 
 struct AccountRow {
     int finaId = 0;
-    int typeId = 0;
+    AccountType typeId{};
     QString name;
     Money balance;
 };
@@ -91,8 +93,9 @@ public:
     void LoadWebTypes();
     void LoadTopicTypes();
 
-    // "系统" for 0, "收入" for odd kinds, "支出" for even kinds up to 10, empty otherwise.
-    static QString BusinessKindText(int kind);
+    // "系统" for the system kind, "收入" for the kinds that raise a balance, "支出" for those
+    // that lower it, empty for a number no kind has.
+    static QString BusinessKindText(BusinessKind kind);
 
 private:
     QList<CategoryRow> readCategories(int type) const;

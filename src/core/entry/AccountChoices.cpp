@@ -12,7 +12,7 @@ QList<Account> readAll(QSqlQuery q)
 {
     QList<Account> list;
     while (q.next())
-        list.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Money::fromVariant(q.value(3)),
+        list.append({q.value(0).toInt(), accountTypeFromStored(q.value(1).toInt()), q.value(2).toString(), Money::fromVariant(q.value(3)),
                      q.value(4).toString()});
     return list;
 }
@@ -21,13 +21,14 @@ const QString kColumns = QStringLiteral("FinaID, FinaTypeID, FinaName, CurBal, B
 
 } // namespace
 
-QList<Account> AccountChoices::OfTypes(const QSqlDatabase &db, const QList<int> &types)
+QList<Account> AccountChoices::OfTypes(const QSqlDatabase &db, const QList<AccountType> &types)
 {
     // The type list always starts with 0, a type no account has, so that it is never empty.
     QVariantList binds{0};
     QStringList marks{QStringLiteral("?")};
-    for (int t : types.isEmpty() ? QList<int>{1, 2, 3, 4} : types) {
-        binds << t;
+    const QList<AccountType> asked = types.isEmpty() ? QList<AccountType>(kAccountTypes.begin(), kAccountTypes.end()) : types;
+    for (AccountType t : asked) {
+        binds << stored(t);
         marks << QStringLiteral("?");
     }
     return readAll(sql::exec(db, QStringLiteral("select %1 from dFinaInfo where FinaTypeID in (%2) "
@@ -35,10 +36,10 @@ QList<Account> AccountChoices::OfTypes(const QSqlDatabase &db, const QList<int> 
                              binds));
 }
 
-QList<Account> AccountChoices::OfType(const QSqlDatabase &db, int type)
+QList<Account> AccountChoices::OfType(const QSqlDatabase &db, AccountType type)
 {
     return readAll(sql::exec(db, QStringLiteral("select %1 from dFinaInfo where FinaTypeID=? order by FinaName").arg(kColumns),
-                             {type}));
+                             {stored(type)}));
 }
 
 } // namespace lumeno

@@ -13,9 +13,9 @@ class AccountChoices
 {
 public:
     // Accounts of the given types (every type when empty), by type and then by name.
-    static QList<Account> OfTypes(const QSqlDatabase &db, const QList<int> &types);
+    static QList<Account> OfTypes(const QSqlDatabase &db, const QList<AccountType> &types);
     // Accounts of one type, by name.
-    static QList<Account> OfType(const QSqlDatabase &db, int type);
+    static QList<Account> OfType(const QSqlDatabase &db, AccountType type);
 };
 
 } // namespace lumeno

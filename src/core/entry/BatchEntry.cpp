@@ -17,7 +17,7 @@ void BatchEntry::closeBatch()
     memo.clear();
 }
 
-void BatchEntry::startNew(int kind, const QList<AccountRow> &accounts, const QString &name, int slot)
+void BatchEntry::startNew(BusinessKind kind, const QList<AccountRow> &accounts, const QString &name, int slot)
 {
     m_kind = kind;
     const QDateTime now = QDateTime::currentDateTime();

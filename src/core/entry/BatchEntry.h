@@ -2,6 +2,7 @@
 // What the income, expense and stock entries share: the batch's own fields, the stored
 // batch an edit starts from, and the lines removed since the entry was opened.
 
+#include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
 
 #include <QDateTime>
@@ -18,7 +19,7 @@ class BatchEntry
 public:
     bool isOpen() const { return m_open; }
     bool isNew() const { return m_batchNo == 0; }
-    int kind() const { return m_kind; }
+    BusinessKind kind() const { return m_kind; }
     int batchNo() const { return m_batchNo; }
     Money oldAmount() const { return m_oldAmount; }
 
@@ -35,7 +36,7 @@ protected:
     void closeBatch();
     // A new batch of `kind` on the account used last time (preset slot `slot`) when it is
     // still offered, else on the first one.
-    void startNew(int kind, const QList<AccountRow> &accounts, const QString &name, int slot);
+    void startNew(BusinessKind kind, const QList<AccountRow> &accounts, const QString &name, int slot);
     // The stored batch's fields; false when there is no such batch.
     bool loadStored(int batchNo);
     // The number a write uses: the stored one, or the next of the counter for a new batch.
@@ -45,7 +46,7 @@ protected:
 
     TDM &m_dm;
     bool m_open = false;
-    int m_kind = 0;
+    BusinessKind m_kind = BusinessKind::System;
     int m_batchNo = 0;
     int m_batchId = 0;
     Money m_oldAmount;

@@ -9,26 +9,26 @@
 
 namespace lumeno {
 
-IncomeExpenseEntry::IncomeExpenseEntry(TDM &dm) : BatchEntry(dm) { m_kind = 1; }
+IncomeExpenseEntry::IncomeExpenseEntry(TDM &dm) : BatchEntry(dm) { m_kind = BusinessKind::Income; }
 
-QString IncomeExpenseEntry::title(int kind)
+QString IncomeExpenseEntry::title(BusinessKind kind)
 {
-    return kind == 1 ? QStringLiteral("收 入 管 理") : QStringLiteral("支 出 管 理");
+    return kind == BusinessKind::Income ? QStringLiteral("收 入 管 理") : QStringLiteral("支 出 管 理");
 }
 
-QString IncomeExpenseEntry::defaultName(int kind)
+QString IncomeExpenseEntry::defaultName(BusinessKind kind)
 {
-    return kind == 1 ? QStringLiteral("新收入") : QStringLiteral("新支出");
+    return kind == BusinessKind::Income ? QStringLiteral("新收入") : QStringLiteral("新支出");
 }
 
-QString IncomeExpenseEntry::memoPresets(int kind)
+QString IncomeExpenseEntry::memoPresets(BusinessKind kind)
 {
-    return kind == 1 ? QStringLiteral("FinaGet") : QStringLiteral("FinaPay");
+    return kind == BusinessKind::Income ? QStringLiteral("FinaGet") : QStringLiteral("FinaPay");
 }
 
-QString IncomeExpenseEntry::namePresets(int kind)
+QString IncomeExpenseEntry::namePresets(BusinessKind kind)
 {
-    return kind == 1 ? QStringLiteral("BatchNameGet") : QStringLiteral("BatchNamePay");
+    return kind == BusinessKind::Income ? QStringLiteral("BatchNameGet") : QStringLiteral("BatchNamePay");
 }
 
 void IncomeExpenseEntry::Close()
@@ -38,7 +38,7 @@ void IncomeExpenseEntry::Close()
     m_lines.clear();
 }
 
-bool IncomeExpenseEntry::OpenNew(int kind, int firstCategory)
+bool IncomeExpenseEntry::OpenNew(BusinessKind kind, int firstCategory)
 {
     Close();
     m_dm.RefreshAccounts();
@@ -60,7 +60,7 @@ bool IncomeExpenseEntry::OpenEdit(int batchNo)
     m_dm.RefreshCategoryLists();
     if (!loadStored(batchNo))
         return false;
-    m_kind = m_kind == 1 ? 1 : 2;
+    m_kind = m_kind == BusinessKind::Income ? BusinessKind::Income : BusinessKind::Expense;
     QSqlQuery lines = sql::exec(m_dm.db(), QStringLiteral("select a.ID, a.FinaItemID, a.MyMemo, a.OccurBal from tFinaDetail a "
                                                           "where BatchNo=? order by a.RecNo, a.ID"), {batchNo});
     while (lines.next()) {
@@ -145,7 +145,7 @@ bool IncomeExpenseEntry::Post()
     // failed write can be retried as it stands. A dropped line carries no amount, so the
     // change is the tracked total as it is.
     const int batchNo = numberToWrite();
-    const Money change = m_kind == 1 ? m_tracked : -m_tracked;
+    const Money change = m_kind == BusinessKind::Income ? m_tracked : -m_tracked;
 
     for (int id : removedIds)
         sql::exec(db, QStringLiteral("delete from tFinaDetail where ID=?"), {id});

@@ -27,11 +27,11 @@ public:
     explicit IncomeExpenseEntry(TDM &dm);
 
     // Kind-dependent settings.
-    static QString title(int kind);       // "收 入 管 理" / "支 出 管 理"
-    static QString defaultName(int kind); // "新收入" / "新支出"
-    static QString memoPresets(int kind); // "FinaGet" / "FinaPay"
-    static QString namePresets(int kind); // "BatchNameGet" / "BatchNamePay"
-    static int accountSlot(int kind) { return kind == 1 ? 0 : 1; }
+    static QString title(BusinessKind kind);       // "收 入 管 理" / "支 出 管 理"
+    static QString defaultName(BusinessKind kind); // "新收入" / "新支出"
+    static QString memoPresets(BusinessKind kind); // "FinaGet" / "FinaPay"
+    static QString namePresets(BusinessKind kind); // "BatchNameGet" / "BatchNamePay"
+    static int accountSlot(BusinessKind kind) { return kind == BusinessKind::Income ? 0 : 1; }
     static QString noAccountWarning() { return QStringLiteral("请在[我的账户]-->[账户管理]处，先登记账户!"); }
     static QString noLineWarning() { return QStringLiteral("没有记账的数据! 请先录入!!"); }
     static QString uncategorisedWarning(int lineNumber)
@@ -41,7 +41,7 @@ public:
 
     // False, with the warning shown, when there is no account of types 1 to 3.
     // `firstCategory` is the category a new line takes.
-    bool OpenNew(int kind, int firstCategory);
+    bool OpenNew(BusinessKind kind, int firstCategory);
     bool OpenEdit(int batchNo);
     void Close();
 

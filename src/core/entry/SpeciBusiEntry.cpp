@@ -13,34 +13,38 @@ namespace lumeno {
 
 SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
 {
-    const QList<int> own = {1, 2, 4};
+    using K = BusinessKind;
+    const QList<AccountType> own = {AccountType::Cash, AccountType::Bank, AccountType::Investment};
+    const QList<AccountType> debt = {AccountType::Debt};
+    const QList<AccountType> mine = {AccountType::Cash, AccountType::Bank};
     switch (p) {
-    case 1: return {QStringLiteral("存款业务"), QStringLiteral("存 款 业 务"), QStringLiteral("存入账户"), QStringLiteral("现金"), own, own, 3, 4, 2, 3};
-    case 2: return {QStringLiteral("取款业务"), QStringLiteral("取 款 业 务"), QStringLiteral("取出账户"), QStringLiteral("现金"), own, own, 4, 3, 4, 5};
-    case 3: return {QStringLiteral("借出业务"), QStringLiteral("借 出 业 务"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), {3}, {1, 2}, 5, 6, 6, 7};
-    case 4: return {QStringLiteral("借入业务"), QStringLiteral("借 入 业 务"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), {3}, {1, 2}, 6, 5, 8, 9};
-    case 5: return {QStringLiteral("借入归还"), QStringLiteral("借 入 归 还"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), {3}, {1, 2}, 7, 8, -1, -1};
-    case 6: return {QStringLiteral("借出归还"), QStringLiteral("借 出 归 还"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), {3}, {1, 2}, 8, 7, -1, -1};
+    case 1: return {QStringLiteral("存款业务"), QStringLiteral("存 款 业 务"), QStringLiteral("存入账户"), QStringLiteral("现金"), own, own, K::Deposit, K::Withdrawal, 2, 3};
+    case 2: return {QStringLiteral("取款业务"), QStringLiteral("取 款 业 务"), QStringLiteral("取出账户"), QStringLiteral("现金"), own, own, K::Withdrawal, K::Deposit, 4, 5};
+    case 3: return {QStringLiteral("借出业务"), QStringLiteral("借 出 业 务"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), debt, mine, K::Lending, K::Borrowing, 6, 7};
+    case 4: return {QStringLiteral("借入业务"), QStringLiteral("借 入 业 务"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), debt, mine, K::Borrowing, K::Lending, 8, 9};
+    case 5: return {QStringLiteral("借入归还"), QStringLiteral("借 入 归 还"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), debt, mine, K::LendingRepaid, K::BorrowingRepaid, -1, -1};
+    case 6: return {QStringLiteral("借出归还"), QStringLiteral("借 出 归 还"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), debt, mine, K::BorrowingRepaid, K::LendingRepaid, -1, -1};
     }
     return {};
 }
 
 SpeciBusiEntry::SpeciBusiEntry(TDM &dm) : m_dm(dm) {}
 
-QList<AccountRow> SpeciBusiEntry::AccountsOfTypes(const QSqlDatabase &db, const QList<int> &types)
+QList<AccountRow> SpeciBusiEntry::AccountsOfTypes(const QSqlDatabase &db, const QList<AccountType> &types)
 {
     QStringList marks;
     QVariantList binds;
-    for (int t : types) {
+    for (AccountType t : types) {
         marks << QStringLiteral("?");
-        binds << t;
+        binds << stored(t);
     }
     QList<AccountRow> rows;
     QSqlQuery q = sql::exec(db, QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal from dFinaInfo "
                                                "where FinaTypeID in (%1) order by FinaTypeID, FinaID").arg(marks.join(QLatin1Char(','))),
                             binds);
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Money::fromVariant(q.value(3))});
+        rows.append({q.value(0).toInt(), accountTypeFromStored(q.value(1).toInt()), q.value(2).toString(),
+                     Money::fromVariant(q.value(3))});
     return rows;
 }
 
@@ -160,7 +164,7 @@ bool SpeciBusiEntry::OpenRepay(int s)
     return true;
 }
 
-void SpeciBusiEntry::writeSide(int account, int kind, int other, Money signedOld, Money signedNew,
+void SpeciBusiEntry::writeSide(int account, BusinessKind kind, int other, Money signedOld, Money signedNew,
                                const QDateTime &oldDate, int speciId)
 {
     const QSqlDatabase db = m_dm.db();
@@ -168,10 +172,10 @@ void SpeciBusiEntry::writeSide(int account, int kind, int other, Money signedOld
     const QString otherName = sql::scalar(db, QStringLiteral("select FinaName from dFinaInfo where FinaID=?"), {other}).toString();
     const QString batchMemo = memo.isEmpty() ? QStringLiteral("对方账户[%1]").arg(otherName) : memo;
     const QVariant existing = sql::scalar(db, QStringLiteral("select ID from tFinaBatch where SpeciID=? and FinaItemType=?"),
-                                          {speciId, kind});
+                                          {speciId, stored(kind)});
     // Transfer batches carry no batch number, so none is left out when the balance is looked up.
     WriteBatch(db, {account, -1, signedOld, oldDate, signedNew, busiDate}, [&](Money running) {
-        const QVariantList fields{speciId, sql::dateTimeText(busiDate), kind, signedNew.toVariant(), account,
+        const QVariantList fields{speciId, sql::dateTimeText(busiDate), stored(kind), signedNew.toVariant(), account,
                                   s.caption, batchMemo, running.toVariant()};
         if (existing.isValid()) {
             sql::exec(db, QStringLiteral("update tFinaBatch set SpeciID=?, BusiDate=?, FinaItemType=?, OccurBal=?, FinaID=?, "
@@ -231,7 +235,7 @@ SpeciBusiEntry::Field SpeciBusiEntry::Post()
                   {m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo, speciId});
 
     // The first account's batch is positive for an odd kind; the second is its mirror.
-    const bool firstGains = s.firstKind % 2 == 1;
+    const bool firstGains = stored(s.firstKind) % 2 == 1;
     const Money old1 = firstGains ? m_oldAmount : -m_oldAmount;
     const Money new1 = firstGains ? amount : -amount;
     writeSide(finaId, s.firstKind, finaId2, old1, new1, oldDate, speciId);

@@ -2,6 +2,8 @@
 // Deposits, withdrawals, loans, borrowings and their repayments: one record and a pair of
 // batches, one on each account, written together so that both balances move at once.
 
+#include "core/data/AccountType.h"
+#include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
 
 #include <QDateTime>
@@ -22,10 +24,10 @@ public:
         QString title;
         QString firstLabel;
         QString secondLabel;
-        QList<int> firstTypes;
-        QList<int> secondTypes;
-        int firstKind = 0;
-        int secondKind = 0;
+        QList<AccountType> firstTypes;
+        QList<AccountType> secondTypes;
+        BusinessKind firstKind = BusinessKind::System;
+        BusinessKind secondKind = BusinessKind::System;
         int firstSlot = -1;   // "FinaInfo" slots; repayments use none
         int secondSlot = -1;
     };
@@ -67,10 +69,10 @@ public:
 
     // Appends the repaid mark to both batches of a loan or borrowing.
     static void MarkRepaid(const QSqlDatabase &db, int speciId);
-    static QList<AccountRow> AccountsOfTypes(const QSqlDatabase &db, const QList<int> &types);
+    static QList<AccountRow> AccountsOfTypes(const QSqlDatabase &db, const QList<AccountType> &types);
 
 private:
-    void writeSide(int account, int kind, int other, Money signedOld, Money signedNew, const QDateTime &oldDate,
+    void writeSide(int account, BusinessKind kind, int other, Money signedOld, Money signedNew, const QDateTime &oldDate,
                    int speciId);
 
     TDM &m_dm;

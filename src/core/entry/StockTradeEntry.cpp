@@ -11,12 +11,12 @@
 
 namespace lumeno {
 
-QString StockTradeEntry::title(int kind)
+QString StockTradeEntry::title(BusinessKind kind)
 {
     return kind == Purchase ? QStringLiteral("买 入 股 票") : QStringLiteral("卖 出 股 票");
 }
 
-QString StockTradeEntry::defaultName(int kind)
+QString StockTradeEntry::defaultName(BusinessKind kind)
 {
     return kind == Purchase ? QStringLiteral("买入股票") : QStringLiteral("卖出股票");
 }
@@ -25,7 +25,7 @@ StockTradeEntry::StockTradeEntry(TDM &dm) : BatchEntry(dm) { m_kind = Purchase; 
 
 QList<AccountRow> StockTradeEntry::accounts() const
 {
-    return SpeciBusiEntry::AccountsOfTypes(m_dm.db(), {4});
+    return SpeciBusiEntry::AccountsOfTypes(m_dm.db(), {AccountType::Investment});
 }
 
 void StockTradeEntry::Close()
@@ -35,7 +35,7 @@ void StockTradeEntry::Close()
     m_lines.clear();
 }
 
-bool StockTradeEntry::OpenNew(int kind)
+bool StockTradeEntry::OpenNew(BusinessKind kind)
 {
     Close();
     const QList<AccountRow> list = accounts();
@@ -43,7 +43,7 @@ bool StockTradeEntry::OpenNew(int kind)
         ShowWarning(noAccountWarning());
         return false;
     }
-    const int k = kind == Sale ? Sale : Purchase;
+    const BusinessKind k = kind == Sale ? Sale : Purchase;
     startNew(k, list, defaultName(k), accountSlot(k));
     AddLine();
     return true;

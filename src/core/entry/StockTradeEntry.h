@@ -29,16 +29,16 @@ struct TradeLine {
 class StockTradeEntry : public BatchEntry
 {
 public:
-    static constexpr int Purchase = 10;
-    static constexpr int Sale = 9;
-    static QString title(int kind);       // "买 入 股 票" / "卖 出 股 票"
-    static QString defaultName(int kind); // "买入股票" / "卖出股票"
-    static int accountSlot(int kind) { return kind == Purchase ? 11 : 10; }
+    static constexpr BusinessKind Purchase = BusinessKind::StockPurchase;
+    static constexpr BusinessKind Sale = BusinessKind::StockSale;
+    static QString title(BusinessKind kind);       // "买 入 股 票" / "卖 出 股 票"
+    static QString defaultName(BusinessKind kind); // "买入股票" / "卖出股票"
+    static int accountSlot(BusinessKind kind) { return kind == Purchase ? 11 : 10; }
     static QString noAccountWarning() { return QStringLiteral("请在[我的账户]-->[账户管理]处，先登记[投资]资金账户!"); }
 
     explicit StockTradeEntry(TDM &dm);
 
-    bool OpenNew(int kind);
+    bool OpenNew(BusinessKind kind);
     bool OpenEdit(int batchNo);
     void Close();
     bool isPurchase() const { return m_kind == Purchase; }

@@ -7,56 +7,56 @@
 
 namespace lumeno {
 
-QString Accounts::typeCaption(int type)
+QString Accounts::typeCaption(AccountType type)
 {
     switch (type) {
-    case 1: return QStringLiteral("现金");
-    case 2: return QStringLiteral("银行");
-    case 3: return QStringLiteral("债务");
-    case 4: return QStringLiteral("投资");
+    case AccountType::Cash: return QStringLiteral("现金");
+    case AccountType::Bank: return QStringLiteral("银行");
+    case AccountType::Debt: return QStringLiteral("债务");
+    case AccountType::Investment: return QStringLiteral("投资");
     }
     return {};
 }
 
-QString Accounts::listLabel(int type)
+QString Accounts::listLabel(AccountType type)
 {
     return QStringLiteral("账户管理-->") + typeCaption(type);
 }
 
-QString Accounts::namePresetList(int type)
+QString Accounts::namePresetList(AccountType type)
 {
     switch (type) {
-    case 1: return QStringLiteral("FinaMoney");
-    case 2: return QStringLiteral("FinaBank");
-    case 3: return QStringLiteral("FinaDebit");
-    case 4: return QStringLiteral("FinaStock");
+    case AccountType::Cash: return QStringLiteral("FinaMoney");
+    case AccountType::Bank: return QStringLiteral("FinaBank");
+    case AccountType::Debt: return QStringLiteral("FinaDebit");
+    case AccountType::Investment: return QStringLiteral("FinaStock");
     }
     return {};
 }
 
-QString Accounts::nameHint(int type)
+QString Accounts::nameHint(AccountType type)
 {
     switch (type) {
-    case 1: return QStringLiteral("账户名称，如我的钱包，某超市卡");
-    case 2: return QStringLiteral("账户名称，如工资卡，某银行活期，某银行定期");
-    case 3: return QStringLiteral("账户名称，如某信用卡，某同学借款");
-    case 4: return QStringLiteral("账户名称，如股票资金户，基金资金户，理财资金户");
+    case AccountType::Cash: return QStringLiteral("账户名称，如我的钱包，某超市卡");
+    case AccountType::Bank: return QStringLiteral("账户名称，如工资卡，某银行活期，某银行定期");
+    case AccountType::Debt: return QStringLiteral("账户名称，如某信用卡，某同学借款");
+    case AccountType::Investment: return QStringLiteral("账户名称，如股票资金户，基金资金户，理财资金户");
     }
     return {};
 }
 
-QString Accounts::balanceHint(int type)
+QString Accounts::balanceHint(AccountType type)
 {
-    return type == 3 ? QStringLiteral("当前余额，信用卡或借入账户为负数，借出账户为正数") : QStringLiteral("当前余额");
+    return type == AccountType::Debt ? QStringLiteral("当前余额，信用卡或借入账户为负数，借出账户为正数") : QStringLiteral("当前余额");
 }
 
-QString Accounts::typeHint(int type)
+QString Accounts::typeHint(AccountType type)
 {
     switch (type) {
-    case 1: return QStringLiteral("管理您的现金账户，如钱包，消费卡");
-    case 2: return QStringLiteral("管理您的银行资金，如工资卡，银行定期存款等");
-    case 3: return QStringLiteral("管理您的债务和债权，如信用卡，应收款，应付款");
-    case 4: return QStringLiteral("管理您的投资的股票，基金，债券等理财产品");
+    case AccountType::Cash: return QStringLiteral("管理您的现金账户，如钱包，消费卡");
+    case AccountType::Bank: return QStringLiteral("管理您的银行资金，如工资卡，银行定期存款等");
+    case AccountType::Debt: return QStringLiteral("管理您的债务和债权，如信用卡，应收款，应付款");
+    case AccountType::Investment: return QStringLiteral("管理您的投资的股票，基金，债券等理财产品");
     }
     return {};
 }
@@ -69,16 +69,16 @@ QString Accounts::totalLabel(Money total)
 namespace {
 Account fromQuery(const QSqlQuery &q)
 {
-    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), Money::fromVariant(q.value(3)),
+    return {q.value(0).toInt(), accountTypeFromStored(q.value(1).toInt()), q.value(2).toString(), Money::fromVariant(q.value(3)),
             q.value(4).toString()};
 }
 } // namespace
 
-QList<Account> Accounts::ListOfType(const QSqlDatabase &db, int type)
+QList<Account> Accounts::ListOfType(const QSqlDatabase &db, AccountType type)
 {
     QList<Account> list;
     QSqlQuery q = sql::exec(db, QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal, BankLogin from dFinaInfo "
-                                               "where FinaTypeID=? order by ID"), {type});
+                                               "where FinaTypeID=? order by ID"), {stored(type)});
     while (q.next())
         list.append(fromQuery(q));
     return list;
@@ -101,12 +101,12 @@ int Accounts::Save(TDM &dm, Account a, Money oldBalance, const QDate &today)
         oldBalance = Money();
         sql::exec(db, QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, BankLogin, IsUpdate) "
                                      "values(?, ?, ?, 0, ?, 0)"),
-                  {a.finaId, a.typeId, a.name, a.bankLogin});
+                  {a.finaId, stored(a.typeId), a.name, a.bankLogin});
     } else {
         // Opening an account for editing marks it changed even when only its name changes,
         // so the next day-close starts a new balance period for it.
         sql::exec(db, QStringLiteral("update dFinaInfo set FinaTypeID=?, FinaName=?, BankLogin=?, IsUpdate=1 where FinaID=?"),
-                  {a.typeId, a.name, a.bankLogin, a.finaId});
+                  {stored(a.typeId), a.name, a.bankLogin, a.finaId});
     }
 
     const Money change = a.balance - oldBalance;

@@ -2,6 +2,7 @@
 // Accounts of the four types: the list of one type, saving an account with its opening
 // or balance-change batch, and deleting an account with everything recorded on it.
 
+#include "core/data/AccountType.h"
 #include "core/data/Money.h"
 
 #include <QDate>
@@ -15,7 +16,7 @@ class TDM;
 
 struct Account {
     int finaId = 0;
-    int typeId = 0;
+    AccountType typeId{};
     QString name;
     Money balance;
     QString bankLogin; // how the account is managed: bank, card number, holder, phone
@@ -24,16 +25,16 @@ struct Account {
 class Accounts
 {
 public:
-    static QString typeCaption(int type);   // "现金", "银行", "债务", "投资"
-    static QString listLabel(int type);     // "账户管理-->现金" ...
-    static QString namePresetList(int type);   // "FinaMoney" ...
-    static QString nameHint(int type);
-    static QString balanceHint(int type);
-    static QString typeHint(int type);      // the hints of the four navigation items
+    static QString typeCaption(AccountType type);   // "现金", "银行", "债务", "投资"
+    static QString listLabel(AccountType type);     // "账户管理-->现金" ...
+    static QString namePresetList(AccountType type);   // "FinaMoney" ...
+    static QString nameHint(AccountType type);
+    static QString balanceHint(AccountType type);
+    static QString typeHint(AccountType type);      // the hints of the four navigation items
     // "合计: 100元": the total written as its shortest decimal text.
     static QString totalLabel(Money total);
 
-    static QList<Account> ListOfType(const QSqlDatabase &db, int type);
+    static QList<Account> ListOfType(const QSqlDatabase &db, AccountType type);
     static Account Load(const QSqlDatabase &db, int finaId);
 
     // Saves the account as the account dialog does: a new account (finaId 0) gets its id,

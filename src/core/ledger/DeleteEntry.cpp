@@ -37,11 +37,11 @@ void restoreBatch(const QSqlDatabase &db, int n)
 }
 
 // A stock trade goes with its lines; restoring also takes the lines back out of the holdings.
-void deleteStockTrade(const QSqlDatabase &db, int n, int kind, bool restore)
+void deleteStockTrade(const QSqlDatabase &db, int n, BusinessKind kind, bool restore)
 {
     if (restore) {
         restoreBatch(db, n);
-        Holdings::TakeBackLines(db, n, kind == 10);
+        Holdings::TakeBackLines(db, n, kind == BusinessKind::StockPurchase);
     }
     sql::exec(db, QStringLiteral("delete from tStockDetail where BatchNo=?"), {n});
     sql::exec(db, QStringLiteral("delete from tFinaBatch where BatchNo=?"), {n});
@@ -95,18 +95,30 @@ void deleteTransfer(const QSqlDatabase &db, int s, bool restore)
 
 } // namespace
 
-bool DeleteEntry::Run(const QSqlDatabase &db, int batchNo, int speciId, int kind, bool restore)
+bool DeleteEntry::Run(const QSqlDatabase &db, int batchNo, int speciId, BusinessKind kind, bool restore)
 {
     DbTransaction t(db);
     bool done = true;
-    if (kind == 1 || kind == 2)
+    switch (kind) {
+    case BusinessKind::Income:
+    case BusinessKind::Expense:
         deleteIncomeExpense(db, batchNo, restore);
-    else if (kind >= 3 && kind <= 8)
+        break;
+    case BusinessKind::Deposit:
+    case BusinessKind::Withdrawal:
+    case BusinessKind::Lending:
+    case BusinessKind::Borrowing:
+    case BusinessKind::LendingRepaid:
+    case BusinessKind::BorrowingRepaid:
         deleteTransfer(db, speciId, restore);
-    else if (kind == 9 || kind == 10)
+        break;
+    case BusinessKind::StockSale:
+    case BusinessKind::StockPurchase:
         deleteStockTrade(db, batchNo, kind, restore);
-    else
+        break;
+    default:
         done = false;
+    }
     t.commit();
     return done;
 }

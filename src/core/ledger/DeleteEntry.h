@@ -5,6 +5,8 @@
 // record; a loan whose last repayment goes is open again. A stock trade goes with its
 // lines, and restoring takes them out of the holdings.
 
+#include "core/data/BusinessKind.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -20,7 +22,7 @@ public:
     static QString doneMessage() { return QStringLiteral("删除完毕!"); }
 
     // One transaction. Returns false when the kind is one nothing is deleted for.
-    static bool Run(const QSqlDatabase &db, int batchNo, int speciId, int kind, bool restore);
+    static bool Run(const QSqlDatabase &db, int batchNo, int speciId, BusinessKind kind, bool restore);
 };
 
 } // namespace lumeno

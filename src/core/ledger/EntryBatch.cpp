@@ -12,7 +12,7 @@ std::optional<StoredEntryBatch> LoadEntryBatch(const QSqlDatabase &db, int batch
     if (!q.next())
         return std::nullopt;
     StoredEntryBatch s;
-    s.batch = {q.value(0).toInt(), batchNo, q.value(4).toInt(), q.value(1).toInt(), q.value(5).toString(),
+    s.batch = {q.value(0).toInt(), batchNo, q.value(4).toInt(), businessKindFromStored(q.value(1).toInt()), q.value(5).toString(),
                q.value(6).toString()};
     s.amount = Money::fromVariant(q.value(2));
     s.date = sql::parseDateTime(q.value(3));
@@ -25,7 +25,7 @@ int WriteEntryBatch(const QSqlDatabase &db, const EntryBatch &b, Money oldAmount
     const BatchMove move{b.finaId, b.batchNo, oldAmount, oldDate, newAmount, newDate};
     return WriteBatch(db, move, [&](Money running) {
         const QVariantList fields{newAmount.toVariant(), running.toVariant(), sql::dateTimeText(newDate),
-                                  b.finaId, b.name, b.memo, b.kind};
+                                  b.finaId, b.name, b.memo, stored(b.kind)};
         if (b.id == 0) {
             sql::exec(db, QStringLiteral("insert into tFinaBatch(OccurBal, CurBal, BusiDate, FinaID, BatchName, MyMemo, "
                                          "FinaItemType, BatchNo) values(?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -2,6 +2,7 @@
 // The batch row of an income, expense or stock entry, written through the common writer
 // order: inserted for a new entry, rewritten in place for an edited one.
 
+#include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@ struct EntryBatch {
     int id = 0;       // 0 for a new batch
     int batchNo = 0;
     int finaId = 0;
-    int kind = 0;     // FinaItemType
+    BusinessKind kind = BusinessKind::System;
     QString name;
     QString memo;
 };

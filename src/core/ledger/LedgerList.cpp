@@ -91,21 +91,21 @@ QList<LedgerRow> LedgerList::Read(const QSqlDatabase &db, int f, const QDate &to
         r.memo = q.value(6).toString();
         r.batchName = q.value(7).toString();
         r.busiDate = sql::parseDateTime(q.value(8));
-        r.kind = q.value(9).toInt();
+        r.kind = businessKindFromStored(q.value(9).toInt());
         r.speciId = q.value(10).toInt();
         r.finaName = q.value(11).toString();
-        r.amtGet = amountIf(r.kind == 1, r.occurBal);
-        r.amtPay = amountIf(r.kind == 2, r.occurBal);
-        r.amtBankSave = amountIf(r.kind == 3 && r.batchName == QStringLiteral("存款业务"), r.occurBal);
-        r.amtBankTake = amountIf(r.kind == 4 && r.batchName == QStringLiteral("取款业务"), r.occurBal);
-        r.amtPreOut = amountIf(r.kind == 5 && r.batchName == QStringLiteral("借出业务"), r.occurBal);
-        r.amtPreIn = amountIf(r.kind == 6 && r.batchName == QStringLiteral("借入业务"), r.occurBal);
+        r.amtGet = amountIf(r.kind == BusinessKind::Income, r.occurBal);
+        r.amtPay = amountIf(r.kind == BusinessKind::Expense, r.occurBal);
+        r.amtBankSave = amountIf(r.kind == BusinessKind::Deposit && r.batchName == QStringLiteral("存款业务"), r.occurBal);
+        r.amtBankTake = amountIf(r.kind == BusinessKind::Withdrawal && r.batchName == QStringLiteral("取款业务"), r.occurBal);
+        r.amtPreOut = amountIf(r.kind == BusinessKind::Lending && r.batchName == QStringLiteral("借出业务"), r.occurBal);
+        r.amtPreIn = amountIf(r.kind == BusinessKind::Borrowing && r.batchName == QStringLiteral("借入业务"), r.occurBal);
         rows.append(r);
     }
     return rows;
 }
 
-QString LedgerList::typeText(int kind)
+QString LedgerList::typeText(BusinessKind kind)
 {
     return TDM::BusinessKindText(kind);
 }
@@ -135,7 +135,7 @@ QString LedgerList::totalsText(const QList<LedgerRow> &rows)
 
 bool LedgerList::canEdit(const LedgerRow &row)
 {
-    return !row.batchName.contains(QStringLiteral("归还")) && row.kind != 0;
+    return !row.batchName.contains(QStringLiteral("归还")) && row.kind != BusinessKind::System;
 }
 
 QList<DetailLine> LedgerList::DetailLines(const QSqlDatabase &db, int batchNo)

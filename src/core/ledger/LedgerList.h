@@ -2,6 +2,7 @@
 // The ledger list of the bookkeeping page: its five views, the amounts computed per row,
 // the totals text under it, and the detail lines of the current batch.
 
+#include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ struct LedgerRow {
     QString memo;
     QString batchName;
     QDateTime busiDate;
-    int kind = 0;
+    BusinessKind kind = BusinessKind::System;
     int speciId = 0;
     QString finaName;
     // Each deposit, withdrawal, loan and borrowing counts once: only the side written
@@ -59,13 +60,13 @@ public:
     // The batches of a view, in business-date order; `today` fixes what "today" means.
     static QList<LedgerRow> Read(const QSqlDatabase &db, int filter, const QDate &today = QDate::currentDate());
 
-    static QString typeText(int kind); // "系统", "收入", "支出" or empty
+    static QString typeText(BusinessKind kind); // "系统", "收入", "支出" or empty
     static QString totalsText(const QList<LedgerRow> &rows);
 
     // Editing and adjustment need a batch that is not a system batch or a repayment.
     static bool canEdit(const LedgerRow &row);
     // Deleting needs a batch that is not a system batch.
-    static bool canDelete(const LedgerRow &row) { return row.kind != 0; }
+    static bool canDelete(const LedgerRow &row) { return row.kind != BusinessKind::System; }
 
     static QList<DetailLine> DetailLines(const QSqlDatabase &db, int batchNo);
     static QList<StockLine> StockLines(const QSqlDatabase &db, int batchNo);

@@ -3,6 +3,8 @@
 // later "label:address" line where to fetch it. Any version text other than the program's
 // own counts as newer.
 
+#include "core/data/ProgramVersion.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -12,7 +14,7 @@ class UpdatePage
 {
 public:
     // The program's own version text, as the page's second line names versions.
-    static QString ownVersion() { return QStringLiteral("当前版本:2.1.0"); }
+    static QString ownVersion() { return ProgramVersion::text(); }
     static QString heading() { return QStringLiteral("软件更新网页"); }
 
     struct Result {

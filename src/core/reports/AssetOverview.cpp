@@ -12,7 +12,7 @@ QList<AssetTypeRow> AssetOverview::AssetDistribution(const QSqlDatabase &db)
         "group by a.FinaTypeID, FinaTypeName order by a.FinaTypeID"));
     QList<AssetTypeRow> rows;
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toString(), Money::fromVariant(q.value(2))});
+        rows.append({accountTypeFromStored(q.value(0).toInt()), q.value(1).toString(), Money::fromVariant(q.value(2))});
     return rows;
 }
 

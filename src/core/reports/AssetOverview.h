@@ -3,6 +3,7 @@
 // account's balance grouped by type with a grand total, and today's, this month's and this
 // year's income and expense with the reports they lead to.
 
+#include "core/data/AccountType.h"
 #include "core/data/Money.h"
 
 #include <QDate>
@@ -14,7 +15,7 @@
 namespace lumeno {
 
 struct AssetTypeRow {
-    int typeId = 0;
+    AccountType typeId{};
     QString typeName;
     Money curBal;
 };

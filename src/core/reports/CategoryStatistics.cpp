@@ -13,10 +13,10 @@ QString CategoryShareRow::shownName() const
     return level == 1 ? name : QStringLiteral("    ") + name;
 }
 
-Money CategoryStatistics::Total(const QSqlDatabase &db, int kind, const ReportPeriod &period)
+Money CategoryStatistics::Total(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period)
 {
     QVariantList binds = period.binds();
-    binds.append(kind);
+    binds.append(stored(kind));
     // found by date: "+" keeps the planner off the kind index
     return Money::fromVariant(sql::scalar(db, QStringLiteral("select sum(b.OccurBal) from tFinaBatch a "
                                                              "inner join tFinaDetail b on a.BatchNo=b.BatchNo "
@@ -24,7 +24,7 @@ Money CategoryStatistics::Total(const QSqlDatabase &db, int kind, const ReportPe
                                           binds));
 }
 
-QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, int kind, const ReportPeriod &period)
+QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period)
 {
     // One pass over the period's lines gives each category's count and sum and, from the
     // lines of batches of the kind, the total; the categories are joined afterwards, so
@@ -36,7 +36,7 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, int kind
     QHash<int, Lines> byCategory;
     Money total;
     {
-        QVariantList binds = {kind};
+        QVariantList binds = {stored(kind)};
         binds << period.binds();
         QSqlQuery q = sql::exec(db, QStringLiteral("select b.FinaItemID, count(1), sum(b.OccurBal), "
                                                    "sum(case when a.FinaItemType=? then b.OccurBal end) "
@@ -55,7 +55,7 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, int kind
     // Every category of the kind is listed, also one without lines, which counts as one.
     QSqlQuery q = sql::exec(db, QStringLiteral("select RecNo, FinaItemID, FinaItemLevel, FinaItemName from dFinaItemInfo "
                                                "where FinaItemType in (?, 3) and IsDel=0 order by RecNo, FinaItemID"),
-                            {kind});
+                            {stored(kind)});
     QList<CategoryShareRow> rows;
     while (q.next()) {
         CategoryShareRow r;

@@ -2,6 +2,7 @@
 // Every income (or expense) category with the amount booked on it in a period and its
 // share of the period's total of that kind, sub-categories following their group.
 
+#include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
 #include "core/reports/ReportPeriod.h"
 
@@ -28,13 +29,13 @@ struct CategoryShareRow {
 class CategoryStatistics
 {
 public:
-    // Kind 1 lists income categories, 2 expense categories; categories of both kinds
+    // Income lists income categories, Expense expense categories; categories of both kinds
     // (type 3) are listed either way, deleted ones never. A category's amount takes all
     // its lines in the period whatever their batch's kind, while the total takes only
     // batches of `kind`, so the shares need not add up to 100.
-    static QList<CategoryShareRow> Run(const QSqlDatabase &db, int kind, const ReportPeriod &period);
+    static QList<CategoryShareRow> Run(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period);
     // The lines of batches of `kind` in the period.
-    static Money Total(const QSqlDatabase &db, int kind, const ReportPeriod &period);
+    static Money Total(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period);
 };
 
 } // namespace lumeno

@@ -1,7 +1,9 @@
 #include "core/reports/FinancialReport.h"
 
+#include "core/data/AccountType.h"
 #include "core/data/Money.h"
 #include "core/data/Sql.h"
+#include "core/ledger/Accounts.h"
 
 namespace lumeno {
 
@@ -118,34 +120,35 @@ QStringList FinancialReport::ReportAccountTypes(const QSqlDatabase &db)
         "select FinaTypeID, count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo group by FinaTypeID"));
     while (q.next()) {
         const int type = q.value(0).toInt();
-        if (type < 1 || type > 4)
+        if (type < stored(AccountType::Cash) || type > stored(AccountType::Investment))
             continue;
         count[type] = q.value(1).toInt();
         sum[type] = q.value(2);
     }
-    const char *const names[5] = {"", "现金", "银行", "债务", "投资"};
-    for (int type = 1; type <= 4; ++type) {
-        if (count[type] > 0)
+    for (AccountType type : kAccountTypes) {
+        if (count[stored(type)] > 0)
             lines << QStringLiteral("      %1账户： 您目前共有[%2]个账户。 总余额是：%3 元。 ")
-                         .arg(QString::fromUtf8(names[type]))
-                         .arg(count[type])
-                         .arg(amount(sum[type]));
+                         .arg(Accounts::typeCaption(type))
+                         .arg(count[stored(type)])
+                         .arg(amount(sum[stored(type)]));
     }
-    const auto countAndSum = [&db](const QString &statement) {
-        QSqlQuery c = sql::exec(db, statement);
+    const auto countAndSum = [&db](const QString &statement, const QVariantList &binds = {}) {
+        QSqlQuery c = sql::exec(db, statement, binds);
         c.next();
         return std::pair<int, QVariant>(c.value(0).toInt(), c.value(1));
     };
-    if (count[3] > 0) {
+    if (count[stored(AccountType::Debt)] > 0) {
         lines << QStringLiteral("      ----------提示--------");
         const auto lent = countAndSum(QStringLiteral(
-            "select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo where FinaTypeID=3 and CurBal>0"));
+            "select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo where FinaTypeID=? and CurBal>0"),
+            {stored(AccountType::Debt)});
         if (lent.first > 0)
             lines << QStringLiteral("      债务方面，您借钱出去（应收款）： 目前共有[%1]个账户。 总余额是：%2 元。 ")
                          .arg(lent.first)
                          .arg(amount(lent.second));
         const auto owed = countAndSum(QStringLiteral(
-            "select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo where FinaTypeID=3 and CurBal<0"));
+            "select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo where FinaTypeID=? and CurBal<0"),
+            {stored(AccountType::Debt)});
         if (owed.first > 0)
             lines << QStringLiteral("      债务方面，您借钱进来（应付款）： 目前共有[%1]个账户。 总余额是：%2 元。 ")
                          .arg(owed.first)

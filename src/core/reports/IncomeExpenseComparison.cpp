@@ -25,14 +25,14 @@ QList<ComparisonRow> IncomeExpenseComparison::Run(const QSqlDatabase &db, const 
     QList<ComparisonRow> rows;
     while (q.next()) {
         ComparisonRow r;
-        r.kind = q.value(0).toInt();
+        r.kind = businessKindFromStored(q.value(0).toInt());
         r.categoryId = q.value(1).toInt();
         r.categoryName = q.value(2).toString();
         r.count = q.value(3).toInt();
         r.amount = Money::fromVariant(q.value(4));
-        if (r.kind % 2 == 1)
+        if (stored(r.kind) % 2 == 1)
             r.amtGet = r.amount;
-        else if (r.kind != 0)
+        else if (r.kind != BusinessKind::System)
             r.amtPay = r.amount;
         rows.append(r);
     }

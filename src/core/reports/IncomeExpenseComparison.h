@@ -2,6 +2,7 @@
 // Detail lines of a period counted and summed per business kind and category, each sum
 // standing on the income or the expense side by its kind, and the summary line under them.
 
+#include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
 #include "core/reports/ReportPeriod.h"
 
@@ -13,7 +14,7 @@
 namespace lumeno {
 
 struct ComparisonRow {
-    int kind = 0;
+    BusinessKind kind = BusinessKind::System;
     int categoryId = 0;
     QString categoryName;
     int count = 0;

@@ -33,7 +33,7 @@ QList<QueryBatch> readBatches(QSqlQuery &q)
         r.batchNo = q.value(1).toInt();
         r.busiDate = sql::parseDateTime(q.value(2));
         r.batchName = q.value(3).toString();
-        r.kind = q.value(4).toInt();
+        r.kind = businessKindFromStored(q.value(4).toInt());
         r.occurBal = Money::fromVariant(q.value(5));
         r.curBal = Money::fromVariant(q.value(6));
         r.memo = q.value(7).toString();
@@ -54,12 +54,12 @@ QHash<int, QString> namesById(const QSqlDatabase &db, const QString &statement)
 
 } // namespace
 
-Money QueryBatch::moneyGet() const { return onlyIf(kind == 1, occurBal); }
-Money QueryBatch::moneyPay() const { return onlyIf(kind == 2, occurBal); }
-Money QueryBatch::bankSave() const { return onlyIf(kind == 3 && batchName == QStringLiteral("存款业务"), occurBal); }
-Money QueryBatch::bankTake() const { return onlyIf(kind == 4 && batchName == QStringLiteral("取款业务"), occurBal); }
-Money QueryBatch::preOut() const { return onlyIf(kind == 5 && batchName == QStringLiteral("借出业务"), occurBal); }
-Money QueryBatch::preIn() const { return onlyIf(kind == 6 && batchName == QStringLiteral("借入业务"), occurBal); }
+Money QueryBatch::moneyGet() const { return onlyIf(kind == BusinessKind::Income, occurBal); }
+Money QueryBatch::moneyPay() const { return onlyIf(kind == BusinessKind::Expense, occurBal); }
+Money QueryBatch::bankSave() const { return onlyIf(kind == BusinessKind::Deposit && batchName == QStringLiteral("存款业务"), occurBal); }
+Money QueryBatch::bankTake() const { return onlyIf(kind == BusinessKind::Withdrawal && batchName == QStringLiteral("取款业务"), occurBal); }
+Money QueryBatch::preOut() const { return onlyIf(kind == BusinessKind::Lending && batchName == QStringLiteral("借出业务"), occurBal); }
+Money QueryBatch::preIn() const { return onlyIf(kind == BusinessKind::Borrowing && batchName == QStringLiteral("借入业务"), occurBal); }
 
 QString LedgerQueries::LikePattern(const QString &text)
 {
@@ -135,7 +135,7 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
         r.memo = q.value(5).toString();
         r.finaName = accountNames.value(q.value(6).toInt());
         r.curBal = Money::fromVariant(q.value(7));
-        r.kind = q.value(8).toInt();
+        r.kind = businessKindFromStored(q.value(8).toInt());
         r.recNo = q.value(9).toInt();
         r.firstOfBatch = r.batchNo != previousBatch;
         previousBatch = r.batchNo;
@@ -143,11 +143,11 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
     return rows;
 }
 
-QList<QueryBatch> LedgerQueries::QueryByKind(const QSqlDatabase &db, int kind, const QDate &from, const QDate &to)
+QList<QueryBatch> LedgerQueries::QueryByKind(const QSqlDatabase &db, BusinessKind kind, const QDate &from, const QDate &to)
 {
     // The kind is kept off its index: a kind is a large part of the book, the period a
     // small one.
-    QVariantList binds = {kind};
+    QVariantList binds = {stored(kind)};
     binds << period(from, to);
     QSqlQuery q = sql::exec(db, kBatchSelect + QStringLiteral(
         "where +a.FinaItemType=? and a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"), binds);
@@ -216,18 +216,20 @@ QString LedgerQueries::KindSummary(const QList<QueryBatch> &rows)
     return QStringLiteral("合计金额: %1 元").arg(sum.toShortString());
 }
 
-QList<int> LedgerQueries::KindCodes()
+QList<BusinessKind> LedgerQueries::KindCodes()
 {
-    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0};
+    using K = BusinessKind;
+    return {K::Income,        K::Expense,         K::Deposit,   K::Withdrawal,    K::Lending, K::Borrowing,
+            K::LendingRepaid, K::BorrowingRepaid, K::StockSale, K::StockPurchase, K::System};
 }
 
-QString LedgerQueries::KindName(int kind)
+QString LedgerQueries::KindName(BusinessKind kind)
 {
     static const QStringList names = {QStringLiteral("系统"), QStringLiteral("收入"), QStringLiteral("支出"),
                                       QStringLiteral("存款"), QStringLiteral("取款"), QStringLiteral("借出"),
                                       QStringLiteral("借入"), QStringLiteral("借出归还"), QStringLiteral("借入归还"),
                                       QStringLiteral("卖股"), QStringLiteral("买股")};
-    return names.value(kind);
+    return names.value(stored(kind));
 }
 
 } // namespace lumeno

@@ -4,6 +4,7 @@
 // the amounts worked out per row, and the summary line under each grid. Every value
 // travels as a bound parameter; the statements are fixed texts.
 
+#include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
 #include "core/reports/QueryChoices.h"
 
@@ -20,7 +21,7 @@ struct QueryBatch {
     int batchNo = 0;
     QDateTime busiDate;
     QString batchName;
-    int kind = 0;
+    BusinessKind kind = BusinessKind::System;
     Money occurBal;
     Money curBal;
     QString memo;
@@ -49,15 +50,15 @@ struct CategoryLine {
     QString memo;
     QString finaName;
     Money curBal;
-    int kind = 0;
+    BusinessKind kind = BusinessKind::System;
     int recNo = 0;
     // The first row of its batch; the following rows of the same batch leave the
     // batch's date, name, account and balance blank.
     bool firstOfBatch = true;
 
-    // 收入 for odd kinds, 支出 for even kinds but 0; nothing for kind 0.
-    bool hasGet() const { return kind % 2 == 1; }
-    bool hasPay() const { return kind != 0 && kind % 2 == 0; }
+    // 收入 for odd kinds, 支出 for even kinds but the system's; nothing for the system kind.
+    bool hasGet() const { return stored(kind) % 2 == 1; }
+    bool hasPay() const { return kind != BusinessKind::System && stored(kind) % 2 == 0; }
 };
 } // namespace lumeno
 // A year of lines is tens of thousands of rows: a growing list moves them as plain bytes.
@@ -81,7 +82,7 @@ public:
                                                  const QDate &to, const QString &text);
     static QList<CategoryLine> QueryByCategory(const QSqlDatabase &db, const CategoryChoice &category,
                                                const QDate &from, const QDate &to, const QString &memo);
-    static QList<QueryBatch> QueryByKind(const QSqlDatabase &db, int kind, const QDate &from, const QDate &to);
+    static QList<QueryBatch> QueryByKind(const QSqlDatabase &db, BusinessKind kind, const QDate &from, const QDate &to);
     static QList<QueryBatch> QueryDay(const QSqlDatabase &db, const QDate &day);
     static QList<BatchLine> LoadBatchLines(const QSqlDatabase &db, int batchNo);
 
@@ -95,8 +96,8 @@ public:
     static QString EmptySummary() { return QStringLiteral("合计"); }
 
     // The business kinds of 按业务查询, in the order of its list.
-    static QList<int> KindCodes();
-    static QString KindName(int kind);
+    static QList<BusinessKind> KindCodes();
+    static QString KindName(BusinessKind kind);
 
     // The like pattern of a text filter.
     static QString LikePattern(const QString &text);

@@ -64,11 +64,13 @@ void AccountsFeature::Install(TfrmMain &window, TDM &dm)
     TFinaInfoEditForm *form = accounts->editForm();
     const struct {
         const char16_t *action;
-        int type;
-    } typeActions[] = {{u"FinaTypeMoneyAction", 1}, {u"FinaTypeBankAction", 2}, {u"FinaTypeDebitAction", 3},
-                       {u"FinaTypeStockAction", 4}};
+        AccountType type;
+    } typeActions[] = {{u"FinaTypeMoneyAction", AccountType::Cash},
+                       {u"FinaTypeBankAction", AccountType::Bank},
+                       {u"FinaTypeDebitAction", AccountType::Debt},
+                       {u"FinaTypeStockAction", AccountType::Investment}};
     for (const auto &t : typeActions) {
-        const int type = t.type;
+        const AccountType type = t.type;
         actions.setHandler(QString::fromUtf16(t.action), [&window, accounts, type] {
             window.showSubPage(QStringLiteral("账户管理"));
             accounts->ShowAccountList(type);
@@ -95,7 +97,7 @@ void AccountsFeature::Install(TfrmMain &window, TDM &dm)
     // The one account picker; its add item opens the dialog for a new account.
     TFinaInfoSelectForm *picker = TFinaInfoSelectForm::Install(window, dm);
     QObject::connect(picker, &TFinaInfoSelectForm::addRequested, form,
-                     [form](int type) { ActionList::Guarded([&] { form->openNew(type, true); }); });
+                     [form](AccountType type) { ActionList::Guarded([&] { form->openNew(type, true); }); });
 
     window.addNoticeHandler(Notice::AccountSaved, [accounts, form](int newFinaId) {
         // A new account asked for by the picker goes back into it.

@@ -77,7 +77,7 @@ AccountsPage::AccountsPage(TDM &dm, ActionList &actions, QWidget *parent) : QWid
     updateTotal();
 }
 
-void AccountsPage::ShowAccountList(int type)
+void AccountsPage::ShowAccountList(AccountType type)
 {
     m_label->setText(Accounts::listLabel(type));
     m_type = type;
@@ -88,7 +88,7 @@ void AccountsPage::ShowAccountList(int type)
         rows.append({a.finaId, a.name, a.balance.toVariant(), a.bankLogin});
     // The grid goes back to the row number it had (or the first row), as the list re-opens.
     m_model->setRows(rows);
-    m_stockPlace->setVisible(type == 4);
+    m_stockPlace->setVisible(type == AccountType::Investment);
     updateTotal();
     emit listShown(type);
 }
@@ -96,7 +96,7 @@ void AccountsPage::ShowAccountList(int type)
 void AccountsPage::Reread()
 {
     if (isListOpen())
-        ShowAccountList(m_type);
+        ShowAccountList(*m_type);
 }
 
 int AccountsPage::rowCount() const
@@ -117,14 +117,14 @@ void AccountsPage::updateTotal()
 void AccountsPage::addAccount()
 {
     if (isListOpen())
-        m_form->openNew(m_type);
+        m_form->openNew(*m_type);
 }
 
 void AccountsPage::editAccount()
 {
     const Account account = currentAccount();
     if (account.finaId != 0)
-        m_form->openEdit(account.finaId, m_type);
+        m_form->openEdit(account.finaId, account.typeId);
 }
 
 void AccountsPage::deleteAccount()

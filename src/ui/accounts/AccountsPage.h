@@ -5,6 +5,7 @@
 #include "core/ledger/Accounts.h"
 
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 
@@ -25,12 +26,13 @@ class AccountsPage : public QWidget
 public:
     AccountsPage(TDM &dm, ActionList &actions, QWidget *parent = nullptr);
 
-    // Opens the list of a type (1 to 4), keeping the row number of the list shown before.
-    void ShowAccountList(int type);
+    // Opens the list of a type, keeping the row number of the list shown before.
+    void ShowAccountList(AccountType type);
     // Re-reads the open list, keeping the row number.
     void Reread();
-    int currentType() const { return m_type; }
-    bool isListOpen() const { return m_type != 0; }
+    // The type of the list shown; none before a list was opened.
+    std::optional<AccountType> currentType() const { return m_type; }
+    bool isListOpen() const { return m_type.has_value(); }
     int rowCount() const;
     Account currentAccount() const;
 
@@ -42,14 +44,14 @@ public:
     QLabel *listLabel() const { return m_label; }
     QLabel *totalLabel() const { return m_total; }
     TFinaInfoEditForm *editForm() const { return m_form; }
-    // Where the holdings of investment accounts go; shown with the type-4 list only.
+    // Where the holdings of investment accounts go; shown with the list of investment accounts only.
     QWidget *stockPanelPlace() const { return m_stockPlace; }
 
 signals:
     // The accounts changed here (one was deleted).
     void accountsChanged();
     // A list was opened; the holdings panel reads its stocks when this is 4.
-    void listShown(int type);
+    void listShown(AccountType type);
 
 private:
     void updateTotal();
@@ -62,7 +64,7 @@ private:
     QLabel *m_total;
     QWidget *m_stockPlace;
     TFinaInfoEditForm *m_form;
-    int m_type = 0;
+    std::optional<AccountType> m_type;
 };
 
 } // namespace lumeno::ui

@@ -39,7 +39,7 @@ TFinaDBComboBox::TFinaDBComboBox(QWidget *parent)
     layout->addWidget(m_button);
 }
 
-void TFinaDBComboBox::setAllowedTypes(const QList<int> &types)
+void TFinaDBComboBox::setAllowedTypes(const QList<AccountType> &types)
 {
     m_types = types;
 }

@@ -2,6 +2,8 @@
 // The account drop-down of the entry dialogs: shows the chosen account's name and, instead
 // of a list of its own, drops down the shared account picker (TFinaInfoSelectForm).
 
+#include "core/data/AccountType.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -17,8 +19,8 @@ public:
     explicit TFinaDBComboBox(QWidget *parent = nullptr);
 
     // The account types the picker offers for this drop-down; empty means every type.
-    void setAllowedTypes(const QList<int> &types);
-    QList<int> allowedTypes() const { return m_types; }
+    void setAllowedTypes(const QList<AccountType> &types);
+    QList<AccountType> allowedTypes() const { return m_types; }
 
     int finaId() const { return m_finaId; }
     void setFinaId(int id);
@@ -42,7 +44,7 @@ protected:
 private:
     QLineEdit *m_text;
     QToolButton *m_button;
-    QList<int> m_types;
+    QList<AccountType> m_types;
     int m_finaId = 0;
 };
 

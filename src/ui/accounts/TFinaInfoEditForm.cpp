@@ -53,13 +53,13 @@ TFinaInfoEditForm::TFinaInfoEditForm(TDM &dm, QWidget *host) : QFrame(host), m_d
     auto *typeLayout = new QHBoxLayout(typeRow);
     typeLayout->setContentsMargins(0, 0, 0, 0);
     m_types = new QButtonGroup(this);
-    for (int type = 1; type <= 4; ++type) {
+    for (AccountType type : kAccountTypes) {
         auto *choice = new QRadioButton(Accounts::typeCaption(type), typeRow);
-        choice->setObjectName(QStringLiteral("FinaType%1").arg(type));
+        choice->setObjectName(QStringLiteral("FinaType%1").arg(stored(type)));
         // The type is the page's, not the user's to change here.
         choice->setAttribute(Qt::WA_TransparentForMouseEvents);
         choice->setFocusPolicy(Qt::NoFocus);
-        m_types->addButton(choice, type);
+        m_types->addButton(choice, stored(type));
         typeLayout->addWidget(choice);
     }
     typeLayout->addStretch(1);
@@ -127,10 +127,10 @@ TFinaInfoEditForm::TFinaInfoEditForm(TDM &dm, QWidget *host) : QFrame(host), m_d
         m_host->installEventFilter(this);
 }
 
-void TFinaInfoEditForm::prepare(int type)
+void TFinaInfoEditForm::prepare(AccountType type)
 {
     m_type = type;
-    if (QAbstractButton *choice = m_types->button(type))
+    if (QAbstractButton *choice = m_types->button(stored(type)))
         choice->setChecked(true);
     const QString nameHint = Accounts::nameHint(type);
     m_name->setToolTip(nameHint);
@@ -141,7 +141,7 @@ void TFinaInfoEditForm::prepare(int type)
     m_name->addItems(m_dm.presets().list(Accounts::namePresetList(type)));
 }
 
-void TFinaInfoEditForm::openNew(int type, bool forPicker)
+void TFinaInfoEditForm::openNew(AccountType type, bool forPicker)
 {
     prepare(type);
     m_forPicker = forPicker;
@@ -153,7 +153,7 @@ void TFinaInfoEditForm::openNew(int type, bool forPicker)
     showOnHost();
 }
 
-void TFinaInfoEditForm::openEdit(int finaId, int type)
+void TFinaInfoEditForm::openEdit(int finaId, AccountType type)
 {
     const Account account = Accounts::Load(m_dm.db(), finaId);
     prepare(type);

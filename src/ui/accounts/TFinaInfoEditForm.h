@@ -2,6 +2,7 @@
 // The account dialog ("财务信息"): a frameless panel that sits on the page it was moved to
 // and edits one account, writing its opening or balance-change batch on "确定".
 
+#include "core/data/AccountType.h"
 #include "core/data/Money.h"
 
 #include <QFrame>
@@ -28,8 +29,8 @@ public:
     explicit TFinaInfoEditForm(TDM &dm, QWidget *host = nullptr);
 
     // A new account of the type; `forPicker` when the account picker's add item asked.
-    void openNew(int type, bool forPicker = false);
-    void openEdit(int finaId, int type);
+    void openNew(AccountType type, bool forPicker = false);
+    void openEdit(int finaId, AccountType type);
     // "确定": false when the balance is refused or the book rejects the change (the
     // dialog then stays open).
     bool confirm();
@@ -37,7 +38,7 @@ public:
     void cancel();
 
     bool isOpen() const { return m_open; }
-    int accountType() const { return m_type; }
+    AccountType accountType() const { return m_type; }
     int finaId() const { return m_finaId; }
     Money oldBalance() const { return m_oldBalance; }
     // Whether the account being or last edited was asked for by the account picker.
@@ -56,7 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void prepare(int type);
+    void prepare(AccountType type);
     void showOnHost();
     void place();
 
@@ -71,7 +72,7 @@ private:
     QPushButton *m_cancel;
     bool m_open = false;
     bool m_forPicker = false;
-    int m_type = 0;
+    AccountType m_type = AccountType::Cash;
     int m_finaId = 0;
     Money m_oldBalance;
 };

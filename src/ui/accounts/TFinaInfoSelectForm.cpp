@@ -29,14 +29,17 @@ QPointer<TFinaInfoSelectForm> g_picker;
 const QStringList kFields = {QStringLiteral("FinaID"), QStringLiteral("FinaTypeID"), QStringLiteral("FinaName"),
                              QStringLiteral("CurBal")};
 
-QString itemCaption(int type)
+// The type items are numbered as the book numbers the types, after "所有" at 0.
+constexpr int kAllItem = 0;
+
+QString itemCaption(int item)
 {
-    switch (type) {
-    case 0: return QStringLiteral("所有");
-    case 1: return QStringLiteral("现金");
-    case 2: return QStringLiteral("银行");
-    case 3: return QStringLiteral("债务");
-    case 4: return QStringLiteral("股票");
+    switch (item) {
+    case kAllItem: return QStringLiteral("所有");
+    case stored(AccountType::Cash): return QStringLiteral("现金");
+    case stored(AccountType::Bank): return QStringLiteral("银行");
+    case stored(AccountType::Debt): return QStringLiteral("债务");
+    case stored(AccountType::Investment): return QStringLiteral("股票");
     }
     return {};
 }
@@ -82,7 +85,7 @@ TFinaInfoSelectForm::TFinaInfoSelectForm(TfrmMain &window, TDM &dm)
     m_types = new GroupBar(side);
     m_types->setObjectName(QStringLiteral("PickerTypes"));
     const int group = m_types->addGroup(QStringLiteral("账户类型"));
-    for (int type = 0; type <= 4; ++type)
+    for (int type = kAllItem; type <= stored(AccountType::Investment); ++type)
         m_typeItems << m_types->addItem(group, itemCaption(type), QString(), [this, type] {
             ActionList::Guarded([&] { chooseType(type); });
         });
@@ -132,7 +135,7 @@ GroupBarLink *TFinaInfoSelectForm::typeItem(int type) const
 
 bool TFinaInfoSelectForm::typeAllowed(int type) const
 {
-    return type == 0 || m_allowed.isEmpty() || m_allowed.contains(type);
+    return type == kAllItem || m_allowed.isEmpty() || m_allowed.contains(accountTypeFromStored(type));
 }
 
 void TFinaInfoSelectForm::openFor(TFinaDBComboBox *combo)
@@ -160,8 +163,8 @@ void TFinaInfoSelectForm::takeNewAccount(int finaId)
 
 void TFinaInfoSelectForm::activate()
 {
-    for (int type = 1; type <= 4; ++type)
-        m_typeItems[type]->setVisible(typeAllowed(type));
+    for (AccountType type : kAccountTypes)
+        m_typeItems[stored(type)]->setVisible(typeAllowed(stored(type)));
 
     const int target = m_combo ? m_combo->finaId() : 0;
     m_following = false;
@@ -174,7 +177,7 @@ void TFinaInfoSelectForm::activate()
         m_following = true;
         return;
     }
-    chooseType(0);
+    chooseType(kAllItem);
 }
 
 void TFinaInfoSelectForm::chooseType(int type)
@@ -185,14 +188,14 @@ void TFinaInfoSelectForm::chooseType(int type)
     m_following = false;
     runType(type);
     m_types->setSelectedItem(m_typeItems.value(type));
-    if (type == 0) {
+    if (type == kAllItem) {
         m_add->hide();
     } else {
-        m_addType = type;
+        m_addType = accountTypeFromStored(type);
         m_add->setText(QStringLiteral("增加") + itemCaption(type) + QStringLiteral("账户"));
         m_add->show();
     }
-    const int kept = type == 0 ? m_model->rowOf(QStringLiteral("FinaID"), before) : -1;
+    const int kept = type == kAllItem ? m_model->rowOf(QStringLiteral("FinaID"), before) : -1;
     if (kept >= 0) {
         m_grid->setCurrentRow(kept);
     } else if (m_model->rowCount() > 0) {
@@ -205,7 +208,8 @@ void TFinaInfoSelectForm::chooseType(int type)
 void TFinaInfoSelectForm::runType(int type)
 {
     m_type = type;
-    load(type == 0 ? AccountChoices::OfTypes(m_dm.db(), m_allowed) : AccountChoices::OfType(m_dm.db(), type));
+    load(type == kAllItem ? AccountChoices::OfTypes(m_dm.db(), m_allowed)
+                          : AccountChoices::OfType(m_dm.db(), accountTypeFromStored(type)));
 }
 
 void TFinaInfoSelectForm::load(const QList<Account> &accounts)
@@ -213,7 +217,7 @@ void TFinaInfoSelectForm::load(const QList<Account> &accounts)
     QList<QVariantList> rows;
     rows.reserve(accounts.size());
     for (const Account &a : accounts)
-        rows.append({a.finaId, a.typeId, a.name, a.balance.toVariant()});
+        rows.append({a.finaId, stored(a.typeId), a.name, a.balance.toVariant()});
     m_model->setRows(rows);
 }
 
@@ -247,7 +251,7 @@ void TFinaInfoSelectForm::addClicked()
 
 void TFinaInfoSelectForm::stepType(int step)
 {
-    for (int type = m_type + step; type >= 0 && type <= 4; type += step)
+    for (int type = m_type + step; type >= kAllItem && type <= stored(AccountType::Investment); type += step)
         if (typeAllowed(type)) {
             ActionList::Guarded([&] { chooseType(type); });
             return;

@@ -36,7 +36,8 @@ public:
     void openFor(TFinaDBComboBox *combo);
     TFinaDBComboBox *combo() const { return m_combo; }
 
-    // What clicking a type item does: 0 "所有", 1 to 4 one type.
+    // What clicking a type item does: item 0 is "所有", the others are numbered as the book
+    // numbers the account types.
     void chooseType(int type);
     int chosenType() const { return m_type; }
     GroupBarLink *typeItem(int type) const;
@@ -49,7 +50,7 @@ public:
 
 signals:
     // The add item: open the account dialog for a new account of this type.
-    void addRequested(int type);
+    void addRequested(AccountType type);
 
 protected:
     bool event(QEvent *event) override;
@@ -76,9 +77,9 @@ private:
     DataGrid *m_grid;
     RecordTableModel *m_model;
     QPointer<TFinaDBComboBox> m_combo;
-    QList<int> m_allowed;
-    int m_type = -1;    // the list's type; -1 while no list has been read
-    int m_addType = 0;  // the type the add item remembers
+    QList<AccountType> m_allowed;
+    int m_type = -1;    // the list's type item; -1 while no list has been read
+    AccountType m_addType = AccountType::Cash; // the type the add item remembers
     bool m_following = false;
 };
 

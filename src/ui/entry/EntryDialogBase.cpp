@@ -182,10 +182,10 @@ bool EntryDialogBase::present(bool opened, QWidget *account, bool accountEnabled
     return true;
 }
 
-void EntryDialogBase::setTitle(const QString &text, int kind)
+void EntryDialogBase::setTitle(const QString &text, BusinessKind kind)
 {
     m_title->setText(text);
-    m_title->setProperty("kind", kind);
+    m_title->setProperty("kind", stored(kind));
     m_title->style()->unpolish(m_title);
     m_title->style()->polish(m_title);
 }

@@ -4,6 +4,8 @@
 // 确定 and 取消, and the rule that refused text in a cell keeps anything from being
 // written until it is put right.
 
+#include "core/data/BusinessKind.h"
+
 #include <QWidget>
 
 class QDateEdit;
@@ -79,7 +81,7 @@ protected:
     // Takes in what an open cell editor holds, as leaving the cell does. False, with the
     // editor kept open and its hint shown, when the text is refused.
     bool finishCellEdit();
-    void setTitle(const QString &text, int kind);
+    void setTitle(const QString &text, BusinessKind kind);
     void updateTotals();
     // Puts the cursor on a line's cell and opens its editor.
     void focusCell(int row, const QString &field);

@@ -84,7 +84,7 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
     });
 
     m_account->setObjectName(QStringLiteral("FinaBatchAccount"));
-    m_account->setAllowedTypes({1, 2, 3});
+    m_account->setAllowedTypes({AccountType::Cash, AccountType::Bank, AccountType::Debt});
     connect(m_account, &TFinaDBComboBox::finaIdChanged, this, [this](int id) {
         if (!m_loading)
             m_entry.finaId = id;
@@ -111,16 +111,16 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
     lines->setFillColumn(QStringLiteral("MyMemo"));
     finishSetup(m_account, m_name);
     m_categoryDelegate = new TFinaBatchFormCategoryDelegate(
-        lines->gridModel(), [this] { return m_entry.kind(); }, [this] { return categories(); }, lines);
+        lines->gridModel(), [this] { return stored(m_entry.kind()); }, [this] { return categories(); }, lines);
     lines->view()->setItemDelegateForColumn(lines->columnIndex(QStringLiteral("FinaItemID")), m_categoryDelegate);
 }
 
 QList<CategoryRow> TFinaBatchForm::categories() const
 {
-    return m_entry.kind() == 1 ? m_dm.IncomeCategories() : m_dm.ExpenseCategories();
+    return m_entry.kind() == BusinessKind::Income ? m_dm.IncomeCategories() : m_dm.ExpenseCategories();
 }
 
-bool TFinaBatchForm::OpenNew(int kind)
+bool TFinaBatchForm::OpenNew(BusinessKind kind)
 {
     discardCellEdit();
     const bool opened = m_entry.OpenNew(kind, 0);
@@ -146,7 +146,7 @@ bool TFinaBatchForm::OpenEdit(int batchNo)
 
 void TFinaBatchForm::applyKind()
 {
-    const int kind = m_entry.kind();
+    const BusinessKind kind = m_entry.kind();
     setTitle(IncomeExpenseEntry::title(kind), kind);
 
     m_loading = true;

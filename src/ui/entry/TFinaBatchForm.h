@@ -21,9 +21,9 @@ class TFinaBatchForm : public EntryDialogBase
 public:
     explicit TFinaBatchForm(TDM &dm, QWidget *parent = nullptr);
 
-    // A new batch of `kind` (1 income, 2 expense). False, with the warning and nothing
+    // A new batch of `kind` (income or expense). False, with the warning and nothing
     // shown, when there is no account to record it on.
-    bool OpenNew(int kind);
+    bool OpenNew(BusinessKind kind);
     // An existing income or expense batch; its account cannot be changed.
     bool OpenEdit(int batchNo);
 

@@ -127,7 +127,7 @@ TStockBatchForm::TStockBatchForm(TDM &dm, QWidget *parent)
     finishSetup(m_account, m_name);
 }
 
-bool TStockBatchForm::OpenNew(int kind)
+bool TStockBatchForm::OpenNew(BusinessKind kind)
 {
     discardCellEdit();
     return present(m_entry.OpenNew(kind), m_account, true);
@@ -141,7 +141,7 @@ bool TStockBatchForm::OpenEdit(int batchNo)
 
 void TStockBatchForm::applyKind()
 {
-    const int kind = m_entry.kind();
+    const BusinessKind kind = m_entry.kind();
     setTitle(StockTradeEntry::title(kind), kind);
 
     DataGrid *lines = linesGrid();

@@ -18,7 +18,7 @@ public:
 
     // A new purchase (10) or sale (9). False, with the warning and nothing shown, when
     // there is no investment account.
-    bool OpenNew(int kind);
+    bool OpenNew(BusinessKind kind);
     // An existing trade; its account cannot be changed.
     bool OpenEdit(int batchNo);
 

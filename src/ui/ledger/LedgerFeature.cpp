@@ -54,8 +54,8 @@ EntryDialogHost *LedgerFeature::dialogHost() const
 void LedgerFeature::wire()
 {
     ActionList &actions = m_window.actions();
-    actions.setHandler(QStringLiteral("FinaLogGetAction"), [this] { m_form->OpenNew(1); });
-    actions.setHandler(QStringLiteral("FinaLogPayAction"), [this] { m_form->OpenNew(2); });
+    actions.setHandler(QStringLiteral("FinaLogGetAction"), [this] { m_form->OpenNew(BusinessKind::Income); });
+    actions.setHandler(QStringLiteral("FinaLogPayAction"), [this] { m_form->OpenNew(BusinessKind::Expense); });
 
     actions.setHandler(QStringLiteral("FinaLogEditAction"), [this] { EditCurrent(); });
     actions.setEnableRule(QStringLiteral("FinaLogEditAction"), [this] { return canEditCurrent(); });
@@ -114,7 +114,7 @@ bool LedgerFeature::canEditCurrent() const
         return false;
     if (r->batchNo == 0)
         return bool(m_transferEditor);
-    if (r->kind == 9 || r->kind == 10)
+    if (isStockTrade(r->kind))
         return bool(m_stockEditor);
     return true;
 }
@@ -138,7 +138,7 @@ void LedgerFeature::EditCurrent()
     const LedgerRow row = *m_page->current();
     if (row.batchNo == 0)
         m_transferEditor(row.speciId);
-    else if (row.kind == 9 || row.kind == 10)
+    else if (isStockTrade(row.kind))
         m_stockEditor(row.batchNo);
     else
         m_form->OpenEdit(row.batchNo);

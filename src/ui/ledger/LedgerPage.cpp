@@ -60,7 +60,7 @@ LedgerPage::LedgerPage(TDM &dm, QWidget *parent)
     field("MyMemo", [](const LedgerRow &r) { return r.memo; });
     field("BatchName", [](const LedgerRow &r) { return r.batchName; });
     field("BusiDate", [](const LedgerRow &r) { return r.busiDate; });
-    field("FinaItemType", [](const LedgerRow &r) { return r.kind; });
+    field("FinaItemType", [](const LedgerRow &r) { return stored(r.kind); });
     field("SpeciID", [](const LedgerRow &r) { return r.speciId ? QVariant(r.speciId) : QVariant(); });
     field("FinaName", [](const LedgerRow &r) { return r.finaName; });
     field("TypeText", [](const LedgerRow &r) { return LedgerList::typeText(r.kind); });
@@ -109,7 +109,7 @@ LedgerPage::LedgerPage(TDM &dm, QWidget *parent)
             const int k = kind.toInt();
             if (kind.isNull() || k % 2 == 1)
                 s.foreground = raisingColor();
-            else if (k >= 2 && k <= 10)
+            else if (k >= stored(BusinessKind::Expense) && k <= stored(BusinessKind::StockPurchase))
                 s.foreground = loweringColor();
             else
                 s.foreground = otherColor();
@@ -238,7 +238,7 @@ void LedgerPage::rowChanged(int row)
             m_pane->clearLines();
             return;
         }
-        if (r->kind == 9 || r->kind == 10)
+        if (isStockTrade(r->kind))
             m_pane->setStockLines(LedgerList::StockLines(m_dm.db(), r->batchNo));
         else
             m_pane->setDetailLines(LedgerList::DetailLines(m_dm.db(), r->batchNo));
@@ -250,7 +250,7 @@ void LedgerPage::rowChanged(int row)
 void LedgerPage::showLinesOfCurrent()
 {
     const LedgerRow *r = current();
-    m_pane->showStockGrid(r && (r->kind == 9 || r->kind == 10));
+    m_pane->showStockGrid(r && isStockTrade(r->kind));
 }
 
 void LedgerPage::bindMemo(const LedgerRow *row)

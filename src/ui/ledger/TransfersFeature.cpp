@@ -116,10 +116,10 @@ void TransfersFeature::wire()
     // The holdings panel shows with the investment accounts and follows the trades.
     AccountsPage *accounts = AccountsFeature::accountsPage(m_window);
     actions.setHandler(QStringLiteral("StockInfoAddAction"), [this] { m_holdings->addHolding(); });
-    actions.setEnableRule(QStringLiteral("StockInfoAddAction"), [accounts] { return accounts->currentType() == 4; });
+    actions.setEnableRule(QStringLiteral("StockInfoAddAction"), [accounts] { return accounts->currentType() == AccountType::Investment; });
     actions.setHandler(QStringLiteral("StockInfoDelAction"), [this] { m_holdings->deleteHolding(); });
     actions.setEnableRule(QStringLiteral("StockInfoDelAction"),
-                          [this, accounts] { return accounts->currentType() == 4 && m_holdings->rowCount() > 0; });
+                          [this, accounts] { return accounts->currentType() == AccountType::Investment && m_holdings->rowCount() > 0; });
     connect(accounts->grid()->model(), &QAbstractItemModel::modelReset, this,
             [this] { ActionList::Guarded([this] { reloadHoldingsIfShown(); }); });
     connect(m_window.pages(), &PageControl::currentChanged, this, [this](int, int to) {
@@ -179,7 +179,7 @@ void TransfersFeature::dropDialogsOfDeletedEntries()
 
 void TransfersFeature::reloadHoldingsIfShown()
 {
-    if (AccountsFeature::accountsPage(m_window)->currentType() == 4)
+    if (AccountsFeature::accountsPage(m_window)->currentType() == AccountType::Investment)
         m_holdings->Reload();
 }
 

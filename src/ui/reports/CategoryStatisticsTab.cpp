@@ -71,7 +71,8 @@ void CategoryStatisticsTab::Prepare(const QList<AccountRow> &, const QDate &toda
 
 void CategoryStatisticsTab::RunQuery()
 {
-    m_rows = CategoryStatistics::Run(m_dm.db(), m_income->isChecked() ? 1 : 2, m_period->period());
+    m_rows = CategoryStatistics::Run(m_dm.db(), m_income->isChecked() ? BusinessKind::Income : BusinessKind::Expense,
+                                     m_period->period());
     m_model->reload();
     m_open = true;
 }

@@ -86,8 +86,8 @@ LedgerQueryTab::LedgerQueryTab(Kind kind, TDM &dm, QWidget *parent) : QWidget(pa
         break;
     case Kind::ByKind:
         addChoice(QStringLiteral("业务"), QStringLiteral("QueryKind"), 100);
-        for (const int code : LedgerQueries::KindCodes())
-            m_choice->addItem(LedgerQueries::KindName(code), code);
+        for (const BusinessKind code : LedgerQueries::KindCodes())
+            m_choice->addItem(LedgerQueries::KindName(code), stored(code));
         m_choice->setCurrentIndex(0);
         break;
     case Kind::History:
@@ -189,8 +189,8 @@ void LedgerQueryTab::buildBatchModel()
     field("FinaName", [](const QueryBatch &r) { return r.finaName; });
     field("CurBal", [](const QueryBatch &r) { return money(r.curBal); });
     field("MyMemo", [](const QueryBatch &r) { return r.memo; });
-    field("AmtMoneyGet", [amount](const QueryBatch &r) { return amount(r.kind == 1, r.moneyGet()); });
-    field("AmtMoneyPay", [amount](const QueryBatch &r) { return amount(r.kind == 2, r.moneyPay()); });
+    field("AmtMoneyGet", [amount](const QueryBatch &r) { return amount(r.kind == BusinessKind::Income, r.moneyGet()); });
+    field("AmtMoneyPay", [amount](const QueryBatch &r) { return amount(r.kind == BusinessKind::Expense, r.moneyPay()); });
     field("AmtBankSave", [amount](const QueryBatch &r) { return amount(!r.bankSave().isZero(), r.bankSave()); });
     field("AmtBankTake", [amount](const QueryBatch &r) { return amount(!r.bankTake().isZero(), r.bankTake()); });
     field("AmtPreIn", [amount](const QueryBatch &r) { return amount(!r.preIn().isZero(), r.preIn()); });
@@ -255,7 +255,7 @@ void LedgerQueryTab::buildCategoryModel()
     field("OccurBal", [](const CategoryLine &r) { return money(r.amount); });
     field("FinaName", [batchCell](const CategoryLine &r) { return batchCell(r, r.finaName); });
     field("CurBal", [batchCell](const CategoryLine &r) { return batchCell(r, money(r.curBal)); });
-    field("FinaItemType", [](const CategoryLine &r) { return r.kind; });
+    field("FinaItemType", [](const CategoryLine &r) { return stored(r.kind); });
     field("RecNo", [](const CategoryLine &r) { return r.recNo; });
 
     m_grid->setColumns({
@@ -353,7 +353,7 @@ void LedgerQueryTab::RunQuery()
         m_lineRows = LedgerQueries::QueryByCategory(db, m_categories[chosen], from, to, m_text->text());
         break;
     case Kind::ByKind:
-        m_batches = LedgerQueries::QueryByKind(db, m_choice->currentData().toInt(), from, to);
+        m_batches = LedgerQueries::QueryByKind(db, businessKindFromStored(m_choice->currentData().toInt()), from, to);
         break;
     case Kind::History:
         m_batches = LedgerQueries::QueryDay(db, from);

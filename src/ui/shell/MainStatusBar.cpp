@@ -1,5 +1,6 @@
 #include "ui/shell/MainStatusBar.h"
 
+#include "core/data/ProgramVersion.h"
 #include "ui/shell/ShellPictures.h"
 
 #include <QDateTime>
@@ -56,7 +57,7 @@ MainStatusBar::MainStatusBar(QWidget *parent)
             m_helpHandler();
     });
     m_version = pane(QStringLiteral("StatusVersion"), row);
-    m_version->setText(QStringLiteral("版本：2.1"));
+    m_version->setText(QStringLiteral("版本：") + ProgramVersion::shortNumber());
 
     layout->addWidget(m_clock);
     layout->addWidget(m_tip, 1);

@@ -1,6 +1,7 @@
 #include "ui/shell/ShellConveniences.h"
 
 #include "core/data/Prompter.h"
+#include "core/data/ProgramVersion.h"
 #include "ui/shell/MainStatusBar.h"
 #include "ui/shell/ShellPictures.h"
 #include "ui/shell/THelpForm.h"
@@ -52,7 +53,7 @@ ShellConveniences *ShellConveniences::of(const TfrmMain &window)
 
 QString ShellConveniences::authorship()
 {
-    return QStringLiteral("Lumeno 个人理财 2.1，由 Lumeno 开发组编写。开心记账，幸福理财！");
+    return QStringLiteral("Lumeno 个人理财 %1，由 Lumeno 开发组编写。开心记账，幸福理财！").arg(ProgramVersion::shortNumber());
 }
 
 void ShellConveniences::setTrayProbe(std::function<bool()> probe)

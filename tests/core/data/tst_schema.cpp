@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(bool, childFreed);
         TempBook book;
-        const int acc = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), Money::fromUnits(500), QString()}, Money());
+        const int acc = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money::fromUnits(500), QString()}, Money());
         for (const QString &statement : before.split(QStringLiteral("; "), Qt::SkipEmptyParts))
             book.exec(statement);
 

@@ -132,7 +132,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, text);
-        QCOMPARE(TDM::BusinessKindText(kind), text);
+        QCOMPARE(TDM::BusinessKindText(businessKindFromStored(kind)), text);
     }
 
     void groupListsPostTheirNotice()

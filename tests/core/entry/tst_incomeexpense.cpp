@@ -24,8 +24,8 @@ struct Fixture {
     Fixture()
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        card = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        card = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
         lunch = book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt();
     }
     Money balance(int acc) const
@@ -36,7 +36,7 @@ struct Fixture {
     int record(int kind, int account, const QDateTime &when = {})
     {
         IncomeExpenseEntry e(book.dm());
-        if (!e.OpenNew(kind, lunch))
+        if (!e.OpenNew(businessKindFromStored(kind), lunch))
             return 0;
         e.finaId = account;
         if (when.isValid())
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(Money::fromVariant(b.value(0)), *Money::parse(occurBal));
         QCOMPARE(Money::fromVariant(b.value(1)), *Money::parse(balance));
         QCOMPARE(b.value(2).toInt(), kind);
-        QCOMPARE(b.value(3).toString(), IncomeExpenseEntry::defaultName(kind));
+        QCOMPARE(b.value(3).toString(), IncomeExpenseEntry::defaultName(businessKindFromStored(kind)));
         QCOMPARE(f.balance(f.wallet), *Money::parse(balance));
         QSqlQuery l = sql::exec(f.book.db(), QStringLiteral("select OccurBal, RecNo from tFinaDetail where BatchNo=? order by RecNo"), {batchNo});
         QStringList lines;
@@ -90,8 +90,8 @@ private slots:
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).value<Notice>(), Notice::EntrySaved);
         // remembered: the memo, the name and the account
-        QCOMPARE(f.book.dm().presets().list(IncomeExpenseEntry::memoPresets(kind)).value(0), QStringLiteral("食堂"));
-        QCOMPARE(f.book.dm().presets().accountSlot(IncomeExpenseEntry::accountSlot(kind)), f.wallet);
+        QCOMPARE(f.book.dm().presets().list(IncomeExpenseEntry::memoPresets(businessKindFromStored(kind))).value(0), QStringLiteral("食堂"));
+        QCOMPARE(f.book.dm().presets().accountSlot(IncomeExpenseEntry::accountSlot(businessKindFromStored(kind))), f.wallet);
     }
 
     void editingAnExpense()
@@ -100,7 +100,7 @@ private slots:
         const int batchNo = f.record(2, f.wallet);
         IncomeExpenseEntry e(f.book.dm());
         QVERIFY(e.OpenEdit(batchNo));
-        QCOMPARE(e.kind(), 2);
+        QCOMPARE(e.kind(), BusinessKind::Expense);
         QCOMPARE(e.trackedTotal(), Money());
         e.SetLineAmount(0, m("20"));
         QCOMPARE(e.trackedTotal(), m("-10"));
@@ -139,9 +139,9 @@ private slots:
         Fixture f;
         f.record(1, f.card);
         IncomeExpenseEntry e(f.book.dm());
-        QVERIFY(e.OpenNew(1, f.lunch));
+        QVERIFY(e.OpenNew(BusinessKind::Income, f.lunch));
         QCOMPARE(e.finaId, f.card);
-        QVERIFY(e.OpenNew(2, f.lunch));
+        QVERIFY(e.OpenNew(BusinessKind::Expense, f.lunch));
         QCOMPARE(e.finaId, f.wallet); // no expense yet: the first account of the list
     }
 
@@ -159,7 +159,7 @@ private slots:
         Fixture f;
         RecordingPrompter prompter;
         IncomeExpenseEntry e(f.book.dm());
-        QVERIFY(e.OpenNew(1, f.lunch));
+        QVERIFY(e.OpenNew(BusinessKind::Income, f.lunch));
         e.RemoveLine(0);
         QVERIFY(!e.Post());
         QCOMPARE(prompter.lastText(), IncomeExpenseEntry::noLineWarning());
@@ -187,7 +187,7 @@ private slots:
 
         TempBook empty;
         IncomeExpenseEntry none(empty.dm());
-        QVERIFY(!none.OpenNew(2, 1));
+        QVERIFY(!none.OpenNew(BusinessKind::Expense, 1));
         QCOMPARE(prompter.lastText(), IncomeExpenseEntry::noAccountWarning());
     }
 };

@@ -23,10 +23,10 @@ struct Fixture {
     Fixture()
     {
         book.dm().LoadDictionaries();
-        cash = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("800"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
-        debt = Accounts::Save(book.dm(), {0, 3, QStringLiteral("老王"), Money(), QString()}, Money());
-        invest = Accounts::Save(book.dm(), {0, 4, QStringLiteral("股票户"), m("20000"), QString()}, Money());
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money());
+        invest = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()}, Money());
     }
     Money balance(int acc) const
     {
@@ -73,7 +73,7 @@ struct Fixture {
     int trade(int kind, const char *code, qint64 qty, const char *price, const char *fare)
     {
         StockTradeEntry e(book.dm());
-        e.OpenNew(kind);
+        e.OpenNew(businessKindFromStored(kind));
         if (when.isValid())
             e.busiDate = when;
         e.finaId = invest;
@@ -270,14 +270,14 @@ private slots:
         QCOMPARE(h.quantity, 500);
         QCOMPARE(h.cost, m("5")); // (11 × 2000 − 19500) / 500
 
-        QVERIFY(DeleteEntry::Run(f.book.db(), sale, 0, 9, true));
+        QVERIFY(DeleteEntry::Run(f.book.db(), sale, 0, BusinessKind::StockSale, true));
         h = Holdings::Find(f.book.db(), QStringLiteral("600000"));
         QCOMPARE(h.quantity, 2000);
         QCOMPARE(h.cost, m("11"));
 
         // and sold out once more, then deleted: back to 2000 at 11, not at the sale price
         const int again = f.trade(9, "600000", 2000, "13", "0");
-        QVERIFY(DeleteEntry::Run(f.book.db(), again, 0, 9, true));
+        QVERIFY(DeleteEntry::Run(f.book.db(), again, 0, BusinessKind::StockSale, true));
         h = Holdings::Find(f.book.db(), QStringLiteral("600000"));
         QCOMPARE(h.quantity, 2000);
         QCOMPARE(h.cost, m("11"));
@@ -298,11 +298,11 @@ private slots:
         TempBook empty;
         RecordingPrompter prompter;
         StockTradeEntry none(empty.dm());
-        QVERIFY(!none.OpenNew(10));
+        QVERIFY(!none.OpenNew(BusinessKind::StockPurchase));
         QCOMPARE(prompter.lastText(), StockTradeEntry::noAccountWarning());
         Fixture f;
         StockTradeEntry e(f.book.dm());
-        QVERIFY(e.OpenNew(10));
+        QVERIFY(e.OpenNew(BusinessKind::StockPurchase));
         QVERIFY(!e.Post(0));
         QCOMPARE(prompter.lastText(), QStringLiteral("没有记账的数据! 请先录入!!"));
     }
@@ -351,7 +351,7 @@ private slots:
         QVERIFY(id > 0);
         QVERIFY(f.snapshot() != before);
         QCOMPARE(f.names().contains(QStringLiteral("(已归还)")), kind == 7 || kind == 8);
-        QVERIFY(DeleteEntry::Run(f.book.db(), batchNo, speciId, kind, true));
+        QVERIFY(DeleteEntry::Run(f.book.db(), batchNo, speciId, businessKindFromStored(kind), true));
         QCOMPARE(f.snapshot(), before);
         // A deleted repayment takes its loan's repaid mark with it, as well as the money.
         QCOMPARE(f.names(), namesBefore);

@@ -20,7 +20,7 @@ private slots:
     {
         TempBook book;
         const QDate today(2026, 12, 12);
-        const int id = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money(), today);
+        const int id = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money(), today);
         QCOMPARE(id, 1);
         const Account a = Accounts::Load(book.db(), id);
         QCOMPARE(a.balance, m("100"));
@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(p.value(2).toString(), QStringLiteral("2050-12-31 00:00:00"));
         QVERIFY(p.value(3).isNull());
         // an opening of 0 still gets its batch and period; an empty name is accepted
-        const int zero = Accounts::Save(book.dm(), {0, 2, QString(), Money(), QString()}, Money(), today);
+        const int zero = Accounts::Save(book.dm(), {0, AccountType::Bank, QString(), Money(), QString()}, Money(), today);
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaID=?"), {zero}).toInt(), 1);
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from tFinaBal where FinaID=?"), {zero}).toInt(), 1);
     }
@@ -52,8 +52,8 @@ private slots:
     void editingBalanceAndName()
     {
         TempBook book;
-        const int id = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        QCOMPARE(Accounts::Save(book.dm(), {id, 1, QStringLiteral("钱包"), m("80"), QString()}, m("100")), 0);
+        const int id = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        QCOMPARE(Accounts::Save(book.dm(), {id, AccountType::Cash, QStringLiteral("钱包"), m("80"), QString()}, m("100")), 0);
         QSqlQuery b = sql::exec(book.db(), QStringLiteral("select OccurBal, CurBal from tFinaBatch where BatchName='修改余额'"));
         QVERIFY(b.next());
         QCOMPARE(Money::fromVariant(b.value(0)), m("-20"));
@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {id}).toInt(), 1);
 
         book.exec(QStringLiteral("update dFinaInfo set IsUpdate=0"));
-        Accounts::Save(book.dm(), {id, 1, QStringLiteral("旧钱包"), m("80"), QStringLiteral("抽屉里")}, m("80"));
+        Accounts::Save(book.dm(), {id, AccountType::Cash, QStringLiteral("旧钱包"), m("80"), QStringLiteral("抽屉里")}, m("80"));
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from tFinaBatch")).toInt(), 2); // no batch for a name
         QCOMPARE(book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {id}).toInt(), 1);
         QCOMPARE(Accounts::Load(book.db(), id).bankLogin, QStringLiteral("抽屉里"));
@@ -71,8 +71,8 @@ private slots:
     void deleteTakesEverythingRecordedOnIt()
     {
         TempBook book;
-        const int gone = Accounts::Save(book.dm(), {0, 4, QStringLiteral("股票户"), m("1000"), QString()}, Money());
-        const int kept = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("50"), QString()}, Money());
+        const int gone = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("1000"), QString()}, Money());
+        const int kept = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("50"), QString()}, Money());
         book.exec(QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, FinaItemType) values(77, ?, -100, 10)"), {gone});
         book.exec(QStringLiteral("insert into tStockDetail(BatchNo, StockNo, OccurNum) values(77, '600000', 100)"));
         book.exec(QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, FinaID, FinaID2, OccurBal) values(1, 1, ?, ?, 10)"), {gone, kept});

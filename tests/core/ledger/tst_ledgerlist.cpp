@@ -26,9 +26,9 @@ struct Book {
     int friendDebt = 0;
     Book()
     {
-        wallet = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("500"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
-        friendDebt = Accounts::Save(book.dm(), {0, 3, QStringLiteral("同学借款"), Money(), QString()}, Money());
+        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("500"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        friendDebt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("同学借款"), Money(), QString()}, Money());
     }
     int batch(int acc, int kind, const char *amount, const QDateTime &when, const QString &name = QStringLiteral("日常"),
               const QDateTime &recorded = {}, int speciId = 0)
@@ -115,7 +115,7 @@ private slots:
         QList<LedgerRow> rows;
         auto row = [](int kind, const char *amount, const char *name) {
             LedgerRow r;
-            r.kind = kind;
+            r.kind = businessKindFromStored(kind);
             r.occurBal = m(amount);
             r.batchName = QString::fromUtf8(name);
             r.amtGet = kind == 1 ? r.occurBal : Money();
@@ -154,7 +154,7 @@ private slots:
         QFETCH(bool, canEdit);
         QFETCH(bool, canDelete);
         LedgerRow r;
-        r.kind = kind;
+        r.kind = businessKindFromStored(kind);
         r.batchName = name;
         QCOMPARE(LedgerList::canEdit(r), canEdit);
         QCOMPARE(LedgerList::canDelete(r), canDelete);
@@ -185,7 +185,7 @@ private slots:
                     {b.wallet, m("410").toVariant()});
         b.book.exec(QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BusiDate, FinaItemType) values(901, ?, 1, ?, '2026-12-01 12:00:00', 1)"),
                     {b.wallet, m("451").toVariant()});
-        QVERIFY(DeleteEntry::Run(b.book.db(), n, 0, 2, restore));
+        QVERIFY(DeleteEntry::Run(b.book.db(), n, 0, BusinessKind::Expense, restore));
         QCOMPARE(b.balance(b.wallet), *Money::parse(balance));
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=900"))), *Money::parse(later));
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=901"))), *Money::parse(sameTime));
@@ -209,7 +209,7 @@ private slots:
         b.batch(b.bank, 2, "-10", on(2026, 12, 3));
         QCOMPARE(b.balance(b.wallet), m("390"));
         QCOMPARE(b.balance(b.bank), m("1090"));
-        QVERIFY(DeleteEntry::Run(b.book.db(), 0, s, bankSide ? 3 : 4, true));
+        QVERIFY(DeleteEntry::Run(b.book.db(), 0, s, bankSide ? BusinessKind::Deposit : BusinessKind::Withdrawal, true));
         QCOMPARE(b.balance(b.wallet), m("490"));
         QCOMPARE(b.balance(b.bank), m("990"));
         QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from tFinaBatch where SpeciID=?"), {s}).toInt(), 0);
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where FinaID=? and FinaItemType=2"), {b.wallet})), m("490"));
         QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where FinaID=? and FinaItemType=2"), {b.bank})), m("990"));
         // system batches are never deleted
-        QVERIFY(!DeleteEntry::Run(b.book.db(), 5, 0, 0, true));
+        QVERIFY(!DeleteEntry::Run(b.book.db(), 5, 0, BusinessKind::System, true));
     }
 
     // Two expenses of one second on an account of 1000.00, then an income the next day:
@@ -232,7 +232,7 @@ private slots:
             return Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {n}));
         };
         QCOMPARE(curBal(second), m("850"));
-        QVERIFY(DeleteEntry::Run(b.book.db(), first, 0, 2, true));
+        QVERIFY(DeleteEntry::Run(b.book.db(), first, 0, BusinessKind::Expense, true));
         QCOMPARE(curBal(second), m("950"));
         QCOMPARE(curBal(income), m("960"));
         QCOMPARE(b.balance(b.bank), m("960"));

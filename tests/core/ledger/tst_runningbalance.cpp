@@ -262,7 +262,7 @@ private slots:
             } else if (op < 11) { // delete with restore, as the ledger list does it
                 const Live b = live.takeAt(rng.bounded(live.size()));
                 acc = b.acc;
-                QVERIFY(DeleteEntry::Run(book.db(), b.batchNo, 0, 1, true));
+                QVERIFY(DeleteEntry::Run(book.db(), b.batchNo, 0, BusinessKind::Income, true));
             } else { // adjust the balance at the end of a day to a two-decimal figure
                 acc = accounts[rng.bounded(accounts.size())];
                 const QDate day = randomTime().date();

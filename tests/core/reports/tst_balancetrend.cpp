@@ -35,10 +35,10 @@ struct TrendBook {
     TrendBook()
     {
         book.dm().LoadDictionaries();
-        cash = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money(), QDate(2026, 4, 20));
-        bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("999"), QString()}, Money(), QDate(2026, 4, 20));
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money(), QDate(2026, 4, 20));
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("999"), QString()}, Money(), QDate(2026, 4, 20));
         IncomeExpenseEntry e(book.dm());
-        e.OpenNew(1, book.dm().IncomeCategories().first().id);
+        e.OpenNew(BusinessKind::Income, book.dm().IncomeCategories().first().id);
         e.busiDate = QDateTime(QDate(2026, 4, 25), QTime(12, 0));
         e.finaId = cash;
         e.SetLineAmount(0, m("150"));

@@ -77,15 +77,15 @@ private slots:
         QFETCH(QDate, to);
         QFETCH(QStringList, rows);
         ReportBook b;
-        QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), kind, {QDate(2026, 11, 1), to})), rows);
+        QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), businessKindFromStored(kind), {QDate(2026, 11, 1), to})), rows);
     }
 
     void periodWithoutLinesListsEveryCategoryEmpty()
     {
         ReportBook b;
         const ReportPeriod october{QDate(2026, 10, 1), QDate(2026, 10, 31)};
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), 1, october), Money());
-        QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), 2, october)),
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Income, october), Money());
+        QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), BusinessKind::Expense, october)),
                  list({"两用|1||", "餐饮|1||"}));
     }
 
@@ -93,10 +93,10 @@ private slots:
     {
         ReportBook b;
         // the last second of 2025 and the first of December, each on its own side of a bound
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), 1, {QDate(2025, 12, 31), QDate(2025, 12, 31)}), m("7"));
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), 1, {QDate(2026, 1, 1), QDate(2026, 1, 1)}), Money());
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), 2, {QDate(2026, 12, 1), QDate(2026, 12, 1)}), m("3"));
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), 2, kNovember), m("90"));
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Income, {QDate(2025, 12, 31), QDate(2025, 12, 31)}), m("7"));
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Income, {QDate(2026, 1, 1), QDate(2026, 1, 1)}), Money());
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, {QDate(2026, 12, 1), QDate(2026, 12, 1)}), m("3"));
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, kNovember), m("90"));
     }
 
     void comparisonPerKindAndCategory()

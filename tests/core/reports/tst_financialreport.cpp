@@ -26,8 +26,8 @@ struct DayBook {
     DayBook()
     {
         book.dm().LoadDictionaries();
-        cash = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("1000"), QString()}, Money(), QDate(2026, 1, 1));
-        debt = Accounts::Save(book.dm(), {0, 3, QStringLiteral("老王"), Money(), QString()}, Money(), QDate(2026, 1, 1));
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("1000"), QString()}, Money(), QDate(2026, 1, 1));
+        debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money(), QDate(2026, 1, 1));
         book.exec(QStringLiteral("update tFinaBatch set OccurDate='2026-01-01 08:00:00'"));
         entry(1, "工资", "30", on(2026, 6, 8), on(2026, 6, 15, 9));
         entry(2, "午饭", "12.5", on(2026, 6, 15, 9, 30), on(2026, 6, 15, 9, 30));
@@ -39,7 +39,7 @@ struct DayBook {
         const int category = book.scalar(QStringLiteral("select min(FinaItemID) from dFinaItemInfo where FinaItemType=? "
                                                         "and FinaItemLevel=1 and IsDel=0"), {kind}).toInt();
         IncomeExpenseEntry e(book.dm());
-        QVERIFY(e.OpenNew(kind, category));
+        QVERIFY(e.OpenNew(businessKindFromStored(kind), category));
         e.busiDate = busiDate;
         e.finaId = cash;
         e.batchName = QString::fromUtf8(name);
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(types.size(), 2);
         QCOMPARE(types[0].typeName, QStringLiteral("现金"));
         QCOMPARE(types[0].curBal, m("1037.5"));
-        QCOMPARE(types[1].typeId, 3);
+        QCOMPARE(types[1].typeId, AccountType::Debt);
 
         const auto list = AssetOverview::BalanceList(b.book.db());
         QStringList shown;

@@ -182,7 +182,7 @@ private slots:
         b.batch(b.wallet, 2, "-30", QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("早饭"));
         b.batch(b.bank, 2, "-50", QStringLiteral("2026-12-03 08:00:00"), QStringLiteral("电费"));
         b.batch(b.bank, 1, "70", QStringLiteral("2026-12-03 09:00:00"), QStringLiteral("红包"));
-        const QList<QueryBatch> rows = LedgerQueries::QueryByKind(b.book.db(), 2, kFirst, kLast);
+        const QList<QueryBatch> rows = LedgerQueries::QueryByKind(b.book.db(), BusinessKind::Expense, kFirst, kLast);
         QCOMPARE(names(rows), (QStringList{QStringLiteral("早饭"), QStringLiteral("电费")}));
         QCOMPARE(LedgerQueries::KindSummary(rows), QStringLiteral("合计金额: -80 元"));
         QCOMPARE(LedgerQueries::KindSummary({}), QStringLiteral("合计金额: 0 元"));
@@ -242,13 +242,13 @@ private slots:
     void categorySummary()
     {
         CategoryLine income, lunch, dinner, system;
-        income.kind = 1;
+        income.kind = BusinessKind::Income;
         income.amount = m("1234.5");
-        lunch.kind = 2;
+        lunch.kind = BusinessKind::Expense;
         lunch.amount = m("30");
-        dinner.kind = 10;
+        dinner.kind = BusinessKind::StockPurchase;
         dinner.amount = m("50");
-        system.kind = 0;
+        system.kind = BusinessKind::System;
         system.amount = m("999");
         QVERIFY(!system.hasGet() && !system.hasPay());
         QCOMPARE(LedgerQueries::CategorySummary({income, lunch, dinner, system}),

@@ -37,12 +37,16 @@ Book fill(FeatureFixture &f)
     return b;
 }
 
-// A drop-down on the 记账 page, where the entry dialogs put theirs.
+// A drop-down on the 记账 page, where the entry dialogs put theirs; `types` as the book
+// numbers them.
 TFinaDBComboBox *dropDown(FeatureFixture &f, const QList<int> &types)
 {
     f.clickTab(TfrmMain::LedgerIndex);
     auto *combo = new TFinaDBComboBox(f.window->ledgerArea());
-    combo->setAllowedTypes(types);
+    QList<AccountType> allowed;
+    for (int type : types)
+        allowed << accountTypeFromStored(type);
+    combo->setAllowedTypes(allowed);
     combo->setGeometry(40, 40, 180, 26);
     combo->show();
     return combo;
@@ -321,7 +325,7 @@ private slots:
         ui::TFinaInfoEditForm *form = f.form();
         QVERIFY(form->isVisible());
         QCOMPARE(form->parentWidget(), w.ledgerArea());
-        QCOMPARE(form->accountType(), 2);
+        QCOMPARE(form->accountType(), AccountType::Bank);
         form->findChild<QComboBox *>(QStringLiteral("FinaName"))->setEditText(QStringLiteral("建行"));
         form->findChild<QLineEdit *>(QStringLiteral("moneyText"))->setText(QStringLiteral("300"));
         QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("FinaInfoOk")), Qt::LeftButton);

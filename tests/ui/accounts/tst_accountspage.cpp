@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(f.accounts()->stockPanelPlace()->isVisibleTo(f.accounts()), type == 4);
         f.run(QStringLiteral("FinaInfoAddAction"));
         ui::TFinaInfoEditForm *form = f.form();
-        QCOMPARE(form->accountType(), type);
+        QCOMPARE(form->accountType(), accountTypeFromStored(type));
         for (int t = 1; t <= 4; ++t)
             QCOMPARE(form->findChild<QRadioButton *>(QStringLiteral("FinaType%1").arg(t))->isChecked(), t == type);
         QComboBox *names = nameBox(form);

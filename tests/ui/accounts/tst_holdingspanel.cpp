@@ -32,8 +32,8 @@ struct Book : test::FeatureFixture {
     TfrmMain &openAll()
     {
         book.dm().LoadDictionaries();
-        Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("800"), QString()}, Money());
-        invest = Accounts::Save(book.dm(), {0, 4, QStringLiteral("股票户"), m("50000"), QString()}, Money());
+        Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()}, Money());
+        invest = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("50000"), QString()}, Money());
         start();
         app::InstallFeatures(*window, book.dm());
         logIn();
@@ -43,7 +43,7 @@ struct Book : test::FeatureFixture {
     HoldingsPanel *panel() const { return ui::TransfersFeature::of(*window)->holdingsPanel(); }
     ui::DataGrid *grid() const { return panel()->grid(); }
     QWidget *place() const { return accounts()->stockPanelPlace(); }
-    int trade(int kind, const char *code, qint64 quantity, const char *price)
+    int trade(BusinessKind kind, const char *code, qint64 quantity, const char *price)
     {
         StockTradeEntry e(book.dm());
         e.OpenNew(kind);

@@ -43,8 +43,8 @@ struct Fixture {
         book.dm().LoadDictionaries();
         if (!accounts)
             return;
-        wallet = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
     }
     int category(const QString &name) const
     {
@@ -114,16 +114,18 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, name);
         QFETCH(QString, category);
+        const BusinessKind own = businessKindFromStored(kind);
+        const BusinessKind other = businessKindFromStored(3 - kind);
         Fixture f;
         PresetLists &presets = f.book.dm().presets();
-        presets.setList(IncomeExpenseEntry::namePresets(kind), {QStringLiteral("超市"), QStringLiteral("出差")});
-        presets.setList(IncomeExpenseEntry::namePresets(3 - kind), {QStringLiteral("别的")});
-        presets.setList(IncomeExpenseEntry::memoPresets(kind), {QStringLiteral("早饭"), QStringLiteral("车费")});
-        presets.setAccountSlot(IncomeExpenseEntry::accountSlot(kind), f.bank);
-        presets.setAccountSlot(IncomeExpenseEntry::accountSlot(3 - kind), f.wallet);
+        presets.setList(IncomeExpenseEntry::namePresets(own), {QStringLiteral("超市"), QStringLiteral("出差")});
+        presets.setList(IncomeExpenseEntry::namePresets(other), {QStringLiteral("别的")});
+        presets.setList(IncomeExpenseEntry::memoPresets(own), {QStringLiteral("早饭"), QStringLiteral("车费")});
+        presets.setAccountSlot(IncomeExpenseEntry::accountSlot(own), f.bank);
+        presets.setAccountSlot(IncomeExpenseEntry::accountSlot(other), f.wallet);
 
         TFinaBatchForm form(f.book.dm());
-        QVERIFY(form.OpenNew(kind));
+        QVERIFY(form.OpenNew(own));
         QVERIFY(form.isVisible());
         QCOMPARE(form.titleLabel()->text(), title);
         QCOMPARE(form.nameBox()->currentText(), name);
@@ -131,7 +133,7 @@ private slots:
         QCOMPARE(form.nameBox()->itemText(1), QStringLiteral("出差"));
         QVERIFY(form.nameBox()->toolTip().contains(QStringLiteral("超市逛街")));
         QCOMPARE(form.accountBox()->finaId(), f.bank);
-        QCOMPARE(form.accountBox()->allowedTypes(), (QList<int>{1, 2, 3}));
+        QCOMPARE(form.accountBox()->allowedTypes(), (QList<AccountType>{AccountType::Cash, AccountType::Bank, AccountType::Debt}));
         QVERIFY(form.accountBox()->isEnabled());
         QCOMPARE(form.dateEdit()->date(), QDate::currentDate());
         QCOMPARE(form.dateEdit()->displayFormat(), QStringLiteral("yyyy-MM-dd"));
@@ -156,7 +158,7 @@ private slots:
     {
         Fixture f;
         TFinaBatchForm form(f.book.dm());
-        QVERIFY(form.OpenNew(1));
+        QVERIFY(form.OpenNew(BusinessKind::Income));
         form.accountBox()->setFinaId(f.wallet);
         QVERIFY(typeAmount(form, 0, QStringLiteral("30")));
         QCOMPARE(form.totalLabel()->text(), QStringLiteral("30 元"));
@@ -204,7 +206,7 @@ private slots:
     {
         Fixture f;
         TFinaBatchForm form(f.book.dm());
-        QVERIFY(form.OpenNew(2));
+        QVERIFY(form.OpenNew(BusinessKind::Expense));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QLineEdit *editor = typeAmount(form, 0, QStringLiteral("12a"));
@@ -235,7 +237,7 @@ private slots:
     {
         Fixture f;
         TFinaBatchForm form(f.book.dm());
-        QVERIFY(form.OpenNew(2));
+        QVERIFY(form.OpenNew(BusinessKind::Expense));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.addButton()->text(), QStringLiteral("增加(&I)"));
@@ -284,7 +286,7 @@ private slots:
     {
         Fixture f;
         TFinaBatchForm form(f.book.dm());
-        QVERIFY(form.OpenNew(2));
+        QVERIFY(form.OpenNew(BusinessKind::Expense));
         auto *combo = qobject_cast<QComboBox *>(editCell(form, 0, 1));
         QVERIFY(combo);
         QCOMPARE(combo->objectName(), QStringLiteral("categoryEditor"));
@@ -354,7 +356,7 @@ private slots:
         if (deletedSince) {
             category = f.category(QStringLiteral("午餐"));
             IncomeExpenseEntry e(f.book.dm());
-            QVERIFY(e.OpenNew(2, category));
+            QVERIFY(e.OpenNew(BusinessKind::Expense, category));
             e.finaId = f.wallet;
             e.SetLineAmount(0, m("20"));
             QVERIFY(e.Post());
@@ -362,7 +364,7 @@ private slots:
             QVERIFY(form.OpenEdit(f.book.scalar(QStringLiteral("select max(BatchNo) from tFinaBatch")).toInt()));
             QVERIFY(typeAmount(form, 0, QStringLiteral("25")));
         } else {
-            QVERIFY(form.OpenNew(2));
+            QVERIFY(form.OpenNew(BusinessKind::Expense));
             form.accountBox()->setFinaId(f.wallet);
             QVERIFY(typeAmount(form, 0, QStringLiteral("25")));
             ui::CategoryPicker::setShownHook([](ui::CategoryPicker &picker) {
@@ -404,7 +406,7 @@ private slots:
     {
         Fixture f;
         TFinaBatchForm form(f.book.dm());
-        QVERIFY(form.OpenNew(2));
+        QVERIFY(form.OpenNew(BusinessKind::Expense));
         form.accountBox()->setFinaId(f.wallet);
         QVERIFY(typeAmount(form, 0, QStringLiteral("5")));
         form.AddLine();
@@ -439,7 +441,7 @@ private slots:
     {
         Fixture f;
         TFinaBatchForm form(f.book.dm());
-        QVERIFY(form.OpenNew(2));
+        QVERIFY(form.OpenNew(BusinessKind::Expense));
         form.accountBox()->setFinaId(f.wallet);
         QVERIFY(typeAmount(form, 0, QStringLiteral("30")));
         form.AddLine();
@@ -468,7 +470,7 @@ private slots:
     {
         Fixture f;
         IncomeExpenseEntry e(f.book.dm());
-        QVERIFY(e.OpenNew(2, f.category(QStringLiteral("午餐"))));
+        QVERIFY(e.OpenNew(BusinessKind::Expense, f.category(QStringLiteral("午餐"))));
         e.finaId = f.bank;
         e.busiDate = QDateTime(QDate(2026, 5, 4), QTime(18, 30, 5));
         e.SetLineAmount(0, m("20"));
@@ -505,7 +507,7 @@ private slots:
     {
         Fixture f(false);
         TFinaBatchForm form(f.book.dm());
-        QVERIFY(!form.OpenNew(1));
+        QVERIFY(!form.OpenNew(BusinessKind::Income));
         QVERIFY(form.isHidden());
         QCOMPARE(f.prompter.shown.size(), 1);
         QCOMPARE(f.prompter.shown[0].icon, Prompter::Icon::Warning);

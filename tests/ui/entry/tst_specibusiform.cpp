@@ -37,9 +37,9 @@ struct Book : test::FeatureFixture {
     {
         book.dm().LoadDictionaries();
         if (withAccounts) {
-            cash = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("800"), QString()}, Money());
-            bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
-            debt = Accounts::Save(book.dm(), {0, 3, QStringLiteral("老王"), Money(), QString()}, Money());
+            cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()}, Money());
+            bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+            debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money());
         }
         start();
         app::InstallFeatures(*window, book.dm());
@@ -119,20 +119,20 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::addColumn<QList<int>>("firstTypes");
-        QTest::addColumn<QList<int>>("secondTypes");
+        QTest::addColumn<QList<AccountType>>("firstTypes");
+        QTest::addColumn<QList<AccountType>>("secondTypes");
         QTest::addColumn<QString>("memo");
-        const QList<int> own = {1, 2, 4};
+        const QList<AccountType> own = {AccountType::Cash, AccountType::Bank, AccountType::Investment};
+        const QList<AccountType> debt = {AccountType::Debt};
+        const QList<AccountType> mine = {AccountType::Cash, AccountType::Bank};
         QTest::newRow("存款") << "FinaLogSaveAction" << "存 款 业 务" << "存入账户" << "现金" << own << own << "";
         QTest::newRow("取款") << "FinaLogTakeAction" << "取 款 业 务" << "取出账户" << "现金" << own << own << "";
-        QTest::newRow("借出") << "FinaLogPreoutAction" << "借 出 业 务" << "对方账户" << "我方账户" << QList<int>{3}
-                            << QList<int>{1, 2} << "";
-        QTest::newRow("借入") << "FinaLogPreinAction" << "借 入 业 务" << "对方账户" << "我方账户" << QList<int>{3}
-                            << QList<int>{1, 2} << "";
+        QTest::newRow("借出") << "FinaLogPreoutAction" << "借 出 业 务" << "对方账户" << "我方账户" << debt << mine << "";
+        QTest::newRow("借入") << "FinaLogPreinAction" << "借 入 业 务" << "对方账户" << "我方账户" << debt << mine << "";
         QTest::newRow("借出归还") << "FinaLogNewBackOutAction" << "借 出 归 还" << "对方账户" << "我方账户"
-                              << QList<int>{3} << QList<int>{1, 2} << "借出归还";
+                              << debt << mine << "借出归还";
         QTest::newRow("借入归还") << "FinaLogNewBackInAction" << "借 入 归 还" << "对方账户" << "我方账户"
-                              << QList<int>{3} << QList<int>{1, 2} << "借入归还";
+                              << debt << mine << "借入归还";
     }
     // Each item hides the income dialog and opens its own kind with everything enabled.
     void groupItemsOpenTheDialog()
@@ -141,8 +141,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, first);
         QFETCH(QString, second);
-        QFETCH(QList<int>, firstTypes);
-        QFETCH(QList<int>, secondTypes);
+        QFETCH(QList<AccountType>, firstTypes);
+        QFETCH(QList<AccountType>, secondTypes);
         QFETCH(QString, memo);
         Book f;
         TfrmMain &w = f.openAll();
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(d->dateEdit()->date(), QDate::currentDate());
         QCOMPARE(d->memoEdit()->toPlainText(), memo);
         // the counterparty side offers debt accounts only, and the first own account is preset
-        if (firstTypes == QList<int>{3}) {
+        if (firstTypes == QList<AccountType>{AccountType::Debt}) {
             QCOMPARE(d->firstAccountBox()->finaId(), f.debt);
             QCOMPARE(d->secondAccountBox()->finaId(), f.cash);
         }
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(f.prompter.lastText(), QStringLiteral("请在[我的账户]-->[账户管理]处，先登记账户!"));
         QVERIFY(!f.dialog()->isVisible());
 
-        Accounts::Save(f.book.dm(), {0, 1, QStringLiteral("钱包"), Money(), QString()}, Money());
+        Accounts::Save(f.book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money(), QString()}, Money());
         f.prompter.shown.clear();
         f.run(action);
         QVERIFY(f.dialog()->isVisible());

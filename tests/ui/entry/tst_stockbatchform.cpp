@@ -35,9 +35,9 @@ struct Book : test::FeatureFixture {
     TfrmMain &openAll(bool withInvestment = true)
     {
         book.dm().LoadDictionaries();
-        cash = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("800"), QString()}, Money());
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()}, Money());
         if (withInvestment)
-            invest = Accounts::Save(book.dm(), {0, 4, QStringLiteral("股票户"), m("20000"), QString()}, Money());
+            invest = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()}, Money());
         start();
         app::InstallFeatures(*window, book.dm());
         logIn();
@@ -53,7 +53,7 @@ struct Book : test::FeatureFixture {
         return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {id}));
     }
     // A trade written as the dialog would, for the list and the holdings.
-    int trade(int kind, const char *code, qint64 quantity, const char *price, const char *fare)
+    int trade(BusinessKind kind, const char *code, qint64 quantity, const char *price, const char *fare)
     {
         StockTradeEntry e(book.dm());
         e.OpenNew(kind);
@@ -96,7 +96,7 @@ struct Book : test::FeatureFixture {
                                           "union all select ID||'='||CurBal from tFinaBatch "
                                           "union all select StockNo||'#'||CurNum||'@'||Cost from dStockInfo)")).toString();
     }
-    bool select(int kind)
+    bool select(BusinessKind kind)
     {
         ui::LedgerFeature::of(*window)->refresh();
         const QList<LedgerRow> &rows = ledger()->rows();

@@ -41,8 +41,8 @@ struct Book : ShellFixture {
     Book()
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
         record(2, bank, "100", QDateTime(kDay, QTime(9, 0)));
         record(1, wallet, "20", QDateTime(kDay, QTime(18, 30)));
         dayAfter = record(2, bank, "50", QDateTime(kDay.addDays(1), QTime(10, 0)));
@@ -51,7 +51,7 @@ struct Book : ShellFixture {
     int record(int kind, int account, const char *amount, const QDateTime &when)
     {
         IncomeExpenseEntry e(book.dm());
-        e.OpenNew(kind, 17);
+        e.OpenNew(businessKindFromStored(kind), 17);
         e.finaId = account;
         e.busiDate = when;
         e.batchName = QStringLiteral("记录");

@@ -52,11 +52,11 @@ struct Book : ShellFixture {
     TfrmMain &open(QSize size = {})
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
-        Accounts::Save(book.dm(), {0, 4, QStringLiteral("股票账户"), m("5000"), QString()}, Money());
+        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票账户"), m("5000"), QString()}, Money());
         IncomeExpenseEntry e(book.dm());
-        e.OpenNew(2, 0);
+        e.OpenNew(BusinessKind::Expense, 0);
         e.finaId = wallet;
         e.SetLineCategory(0, book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt());
         e.SetLineAmount(0, m("12"));

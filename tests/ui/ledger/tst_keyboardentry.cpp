@@ -33,7 +33,7 @@ struct Keyboard : ShellFixture {
     Keyboard()
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
     }
     TfrmMain &open()
     {
@@ -116,7 +116,7 @@ private slots:
         QCoreApplication::processEvents();
         ui::TFinaBatchForm *form = k.form();
         QVERIFY(form && form->isVisible());
-        QCOMPARE(form->entry().kind(), 2);
+        QCOMPARE(form->entry().kind(), BusinessKind::Expense);
         // The focus waits in the dialog's first field.
         QWidget *focus = QApplication::focusWidget();
         QVERIFY2(focus == form->dateEdit() || form->dateEdit()->isAncestorOf(focus), qPrintable(focusName()));
@@ -128,7 +128,7 @@ private slots:
     void expenseFromTheLedgerPageToThePostedBatch()
     {
         Keyboard k;
-        Accounts::Save(k.book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        Accounts::Save(k.book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
         TfrmMain &w = k.open();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         MouseWatch mice;
@@ -139,7 +139,7 @@ private slots:
         QCoreApplication::processEvents();
         ui::TFinaBatchForm *form = k.form();
         QVERIFY(form && form->isVisible());
-        QCOMPARE(form->entry().kind(), 2);
+        QCOMPARE(form->entry().kind(), BusinessKind::Expense);
 
         // Out of the date's year, month and day to the account, whose picker opens with F4.
         for (int i = 0; i < 4 && focusName() != QLatin1String("FinaBatchAccount"); ++i)

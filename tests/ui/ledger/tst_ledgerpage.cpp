@@ -49,8 +49,8 @@ struct Ledger : ShellFixture {
     Ledger()
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, 1, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, 2, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
         lunch = category(QStringLiteral("午餐"));
         salary = category(QStringLiteral("基本工资"));
     }
@@ -78,7 +78,7 @@ struct Ledger : ShellFixture {
                const QDateTime &when = {})
     {
         IncomeExpenseEntry e(book.dm());
-        e.OpenNew(kind, kind == 1 ? salary : lunch);
+        e.OpenNew(businessKindFromStored(kind), kind == 1 ? salary : lunch);
         e.finaId = account;
         e.batchName = name;
         if (when.isValid())
@@ -269,7 +269,7 @@ private slots:
     void detailPaneSwitch()
     {
         Ledger f;
-        const int stock = Accounts::Save(f.book.dm(), {0, 4, QStringLiteral("股票账户"), m("5000"), QString()}, Money());
+        const int stock = Accounts::Save(f.book.dm(), {0, AccountType::Investment, QStringLiteral("股票账户"), m("5000"), QString()}, Money());
         f.record(1, f.wallet, QStringLiteral("奖金"), {"30", "12.5"}, daysFromNow(0, 9));
         const int batchNo = f.book.dm().NewId(QStringLiteral("BatchNo"));
         f.batch(stock, 10, "-2005", QStringLiteral("买股"), daysFromNow(0, 10), batchNo);

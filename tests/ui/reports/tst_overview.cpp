@@ -46,8 +46,8 @@ private slots:
     {
         ShellFixture f;
         f.book.dm().LoadDictionaries();
-        Accounts::Save(f.book.dm(), {0, 1, QStringLiteral("钱包"), m("200"), QString()}, Money(), QDate(2026, 1, 1));
-        Accounts::Save(f.book.dm(), {0, 3, QStringLiteral("信用卡"), -m("50"), QString()}, Money(), QDate(2026, 1, 1));
+        Accounts::Save(f.book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("200"), QString()}, Money(), QDate(2026, 1, 1));
+        Accounts::Save(f.book.dm(), {0, AccountType::Debt, QStringLiteral("信用卡"), -m("50"), QString()}, Money(), QDate(2026, 1, 1));
         ui::TfrmMain &w = f.start();
         app::InstallFeatures(w, f.book.dm());
         f.logIn();

@@ -291,9 +291,9 @@ private slots:
     {
         ShellFixture f;
         f.book.dm().LoadDictionaries();
-        const int wallet = Accounts::Save(f.book.dm(), {0, 1, QStringLiteral("钱包"), Money::fromUnits(100), QString()}, Money());
+        const int wallet = Accounts::Save(f.book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money::fromUnits(100), QString()}, Money());
         IncomeExpenseEntry lunch(f.book.dm());
-        QVERIFY(lunch.OpenNew(2, f.book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt()));
+        QVERIFY(lunch.OpenNew(BusinessKind::Expense, f.book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt()));
         lunch.finaId = wallet;
         lunch.SetLineAmount(0, Money::fromUnits(20));
         QVERIFY(lunch.Post());
