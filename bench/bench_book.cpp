@@ -17,9 +17,9 @@
 #include "core/reports/BalanceTrend.h"
 #include "core/reports/CategoryStatistics.h"
 #include "core/reports/DistributionAnalysis.h"
+#include "core/reports/GridExport.h"
 #include "core/reports/IncomeExpenseComparison.h"
 #include "core/reports/KindStatistics.h"
-#include "core/reports/GridExport.h"
 #include "core/reports/LedgerQueries.h"
 
 #include <QCoreApplication>
@@ -79,11 +79,14 @@ void generate(TDM &dm)
     batch.prepare(QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, "
                                  "FinaItemType, OccurDate) values(?, ?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery line(db);
-    line.prepare(QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"));
+    line.prepare(
+        QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"));
     int batchNo = 0;
     const int perAccount = kBatches / kAccounts;
     for (int acc = 1; acc <= kAccounts; ++acc) {
-        sql::exec(db, QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, IsUpdate) values(?, ?, ?, 0, 0)"),
+        sql::exec(db,
+                  QStringLiteral(
+                      "insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, IsUpdate) values(?, ?, ?, 0, 0)"),
                   {acc, 1 + (acc - 1) % 3, QStringLiteral("账户%1").arg(acc)});
         Money running;
         for (int i = 0; i < perAccount; ++i) {
@@ -110,23 +113,27 @@ void generate(TDM &dm)
             batch.addBindValue(running.toVariant());
             // one batch in a hundred is a loan given and not yet repaid
             const bool loan = i % 100 == 50;
-            batch.addBindValue(loan ? QStringLiteral("借出业务") : income ? QStringLiteral("工资") : QStringLiteral("日常开销"));
+            batch.addBindValue(loan     ? QStringLiteral("借出业务")
+                               : income ? QStringLiteral("工资")
+                                        : QStringLiteral("日常开销"));
             batch.addBindValue(sql::dateTimeText(when));
             batch.addBindValue(loan ? 6 : income ? 1 : 2);
             batch.addBindValue(sql::dateTimeText(when));
             batch.exec();
         }
         sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=? where FinaID=?"), {running.toVariant(), acc});
-        sql::exec(db, QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, ?, 0, '2050-12-31 00:00:00')"),
-                  {acc, sql::dateText(kStart.date())});
+        sql::exec(
+            db,
+            QStringLiteral(
+                "insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, ?, 0, '2050-12-31 00:00:00')"),
+            {acc, sql::dateText(kStart.date())});
     }
     sql::exec(db, QStringLiteral("insert or replace into dIDInfo(IDType, IDValue) values('BatchNo', ?)"), {batchNo});
     sql::exec(db, QStringLiteral("insert or replace into dIDInfo(IDType, IDValue) values('FinaID', ?)"), {kAccounts});
     t.commit();
 }
 
-template <typename F>
-double timeMs(F &&f, int repeat = 1)
+template <typename F> double timeMs(F &&f, int repeat = 1)
 {
     const double cpuBefore = processCpuMs();
     QElapsedTimer t;
@@ -147,11 +154,12 @@ void benchStatistics(const QSqlDatabase &db, const QDate &today)
     {
         DbTransaction t(db);
         sql::exec(db, QStringLiteral("delete from tFinaBal"));
-        sql::exec(db, QStringLiteral(
-            "insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate, EndBal) "
-            "select FinaID, d, bal, coalesce(date(lead(d) over w, '-1 day')||' 00:00:00', '2050-12-31 00:00:00'), case when lead(d) over w is null then null else bal end "
-            "from (select FinaID, substr(BusiDate,1,10)||' 00:00:00' as d, max(CurBal) as bal from tFinaBatch group by FinaID, d) "
-            "window w as (partition by FinaID order by d)"));
+        sql::exec(db, QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate, EndBal) "
+                                     "select FinaID, d, bal, coalesce(date(lead(d) over w, '-1 day')||' 00:00:00', "
+                                     "'2050-12-31 00:00:00'), case when lead(d) over w is null then null else bal end "
+                                     "from (select FinaID, substr(BusiDate,1,10)||' 00:00:00' as d, max(CurBal) as bal "
+                                     "from tFinaBatch group by FinaID, d) "
+                                     "window w as (partition by FinaID order by d)"));
         t.commit();
     }
     out << "balance periods: " << sql::scalar(db, QStringLiteral("select count(*) from tFinaBal")).toInt() << Qt::endl;
@@ -164,22 +172,30 @@ void benchStatistics(const QSqlDatabase &db, const QDate &today)
 
     QList<KindTotalsRow> totals;
     ms = timeMs([&] { totals = KindStatistics::MonthStatistics(db, today.year(), today.month(), std::nullopt); }, 20);
-    report(QStringLiteral("monthly statistics, all accounts (%1 rows)").arg(totals.size()).toUtf8().constData(), ms, "< 100 ms");
+    report(QStringLiteral("monthly statistics, all accounts (%1 rows)").arg(totals.size()).toUtf8().constData(), ms,
+           "< 100 ms");
     ms = timeMs([&] { totals = KindStatistics::MonthStatistics(db, today.year(), today.month(), 1); }, 20);
-    report(QStringLiteral("monthly statistics, one account (%1 rows)").arg(totals.size()).toUtf8().constData(), ms, "< 100 ms");
-    const int batchesInYear = sql::scalar(db, QStringLiteral("select count(*) from tFinaBatch where BusiDate>=? and BusiDate<?"),
-                                          {sql::dateText(QDate(today.year(), 1, 1)), sql::dateText(QDate(today.year() + 1, 1, 1))}).toInt();
+    report(QStringLiteral("monthly statistics, one account (%1 rows)").arg(totals.size()).toUtf8().constData(), ms,
+           "< 100 ms");
+    const int batchesInYear
+        = sql::scalar(db, QStringLiteral("select count(*) from tFinaBatch where BusiDate>=? and BusiDate<?"),
+                      {sql::dateText(QDate(today.year(), 1, 1)), sql::dateText(QDate(today.year() + 1, 1, 1))})
+              .toInt();
     out << "batches in " << today.year() << ": " << batchesInYear << Qt::endl;
     // The same rows as a union of one grouped query per column, each kept off the kind
     // index as the single pass is.
-    QString member = QStringLiteral(
-        "select cast(substr(BusiDate,6,2) as integer) as g, %1 from tFinaBatch where %2 and BusiDate>=:a and BusiDate<:b "
-        "group by g");
-    const QStringList conditions = {
-        QStringLiteral("+FinaItemType=0"), QStringLiteral("+FinaItemType=1"), QStringLiteral("+FinaItemType=2"),
-        QStringLiteral("+FinaItemType=3 and BatchName='存款业务'"), QStringLiteral("+FinaItemType=4 and BatchName='取款业务'"),
-        QStringLiteral("+FinaItemType=5 and BatchName='借出业务'"), QStringLiteral("+FinaItemType=6 and BatchName='借入业务'"),
-        QStringLiteral("+FinaItemType=7"), QStringLiteral("+FinaItemType=8")};
+    QString member = QStringLiteral("select cast(substr(BusiDate,6,2) as integer) as g, %1 from tFinaBatch where %2 "
+                                    "and BusiDate>=:a and BusiDate<:b "
+                                    "group by g");
+    const QStringList conditions = {QStringLiteral("+FinaItemType=0"),
+                                    QStringLiteral("+FinaItemType=1"),
+                                    QStringLiteral("+FinaItemType=2"),
+                                    QStringLiteral("+FinaItemType=3 and BatchName='存款业务'"),
+                                    QStringLiteral("+FinaItemType=4 and BatchName='取款业务'"),
+                                    QStringLiteral("+FinaItemType=5 and BatchName='借出业务'"),
+                                    QStringLiteral("+FinaItemType=6 and BatchName='借入业务'"),
+                                    QStringLiteral("+FinaItemType=7"),
+                                    QStringLiteral("+FinaItemType=8")};
     QStringList members;
     for (int k = 0; k < 9; ++k) {
         QStringList cols;
@@ -190,22 +206,25 @@ void benchStatistics(const QSqlDatabase &db, const QDate &today)
     QStringList sums;
     for (int c = 0; c < 9; ++c)
         sums << QStringLiteral("sum(Bal%1)").arg(c);
-    const QString unionStatement = QStringLiteral("select g, %1 from (%2) group by g order by g")
-                                       .arg(sums.join(QStringLiteral(", ")), members.join(QStringLiteral(" union all ")));
+    const QString unionStatement
+        = QStringLiteral("select g, %1 from (%2) group by g order by g")
+              .arg(sums.join(QStringLiteral(", ")), members.join(QStringLiteral(" union all ")));
     int unionRows = 0;
-    const double unionMs = timeMs([&] {
-        QSqlQuery q(db);
-        q.prepare(unionStatement);
-        q.bindValue(QStringLiteral(":a"), sql::dateText(QDate(today.year(), 1, 1)));
-        q.bindValue(QStringLiteral(":b"), sql::dateText(QDate(today.year() + 1, 1, 1)));
-        if (!q.exec())
-            out << "union failed: " << q.lastError().text() << Qt::endl;
-        for (unionRows = 0; q.next(); ++unionRows) {
-        }
-    }, 20);
+    const double unionMs = timeMs(
+        [&] {
+            QSqlQuery q(db);
+            q.prepare(unionStatement);
+            q.bindValue(QStringLiteral(":a"), sql::dateText(QDate(today.year(), 1, 1)));
+            q.bindValue(QStringLiteral(":b"), sql::dateText(QDate(today.year() + 1, 1, 1)));
+            if (!q.exec())
+                out << "union failed: " << q.lastError().text() << Qt::endl;
+            for (unionRows = 0; q.next(); ++unionRows) {}
+        },
+        20);
     const double unionCpuMs = lastCpuMs;
     ms = timeMs([&] { totals = KindStatistics::YearStatistics(db, today.year(), std::nullopt); }, 20);
-    report(QStringLiteral("yearly statistics, all accounts (%1 rows)").arg(totals.size()).toUtf8().constData(), ms, "< 50 ms", unionMs);
+    report(QStringLiteral("yearly statistics, all accounts (%1 rows)").arg(totals.size()).toUtf8().constData(), ms,
+           "< 50 ms", unionMs);
     out << "  the union of nine grouped queries: " << QString::number(unionMs, 'f', 3) << " ms (cpu "
         << QString::number(unionCpuMs, 'f', 3) << "), " << unionRows << " rows" << Qt::endl;
     ms = timeMs([&] { totals = KindStatistics::YearStatistics(db, today.year(), 1); }, 20);
@@ -215,19 +234,33 @@ void benchStatistics(const QSqlDatabase &db, const QDate &today)
     const ReportPeriod year{QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
     QList<CategoryShareRow> shares;
     ms = timeMs([&] { shares = CategoryStatistics::Run(db, BusinessKind::Expense, month); }, 20);
-    report(QStringLiteral("category statistics, a month (%1 rows)").arg(shares.size()).toUtf8().constData(), ms, "< 100 ms");
+    report(QStringLiteral("category statistics, a month (%1 rows)").arg(shares.size()).toUtf8().constData(), ms,
+           "< 100 ms");
     ms = timeMs([&] { shares = CategoryStatistics::Run(db, BusinessKind::Expense, year); }, 20);
     report("category statistics, a year", ms, "< 100 ms");
     QList<ComparisonRow> compared;
     ms = timeMs([&] { compared = IncomeExpenseComparison::Run(db, month); }, 20);
-    report(QStringLiteral("income and expense compared, a month (%1 rows)").arg(compared.size()).toUtf8().constData(), ms, "< 100 ms");
+    report(QStringLiteral("income and expense compared, a month (%1 rows)").arg(compared.size()).toUtf8().constData(),
+           ms, "< 100 ms");
     ms = timeMs([&] { compared = IncomeExpenseComparison::Run(db, year); }, 20);
     report("income and expense compared, a year", ms, "< 100 ms");
     QList<DistributionRow> lines;
-    ms = timeMs([&] { lines = DistributionAnalysis::Run(db, DistributionAnalysis::Side::Expense, DistributionAnalysis::Mode::Table, month); }, 20);
-    report(QStringLiteral("expense distribution, a month's lines (%1)").arg(lines.size()).toUtf8().constData(), ms, "< 100 ms");
-    ms = timeMs([&] { lines = DistributionAnalysis::Run(db, DistributionAnalysis::Side::Expense, DistributionAnalysis::Mode::Chart, year); }, 20);
-    report(QStringLiteral("expense distribution, a year's pie (%1 slices)").arg(lines.size()).toUtf8().constData(), ms, "< 100 ms");
+    ms = timeMs(
+        [&] {
+            lines = DistributionAnalysis::Run(db, DistributionAnalysis::Side::Expense,
+                                              DistributionAnalysis::Mode::Table, month);
+        },
+        20);
+    report(QStringLiteral("expense distribution, a month's lines (%1)").arg(lines.size()).toUtf8().constData(), ms,
+           "< 100 ms");
+    ms = timeMs(
+        [&] {
+            lines = DistributionAnalysis::Run(db, DistributionAnalysis::Side::Expense,
+                                              DistributionAnalysis::Mode::Chart, year);
+        },
+        20);
+    report(QStringLiteral("expense distribution, a year's pie (%1 slices)").arg(lines.size()).toUtf8().constData(), ms,
+           "< 100 ms");
 }
 
 } // namespace
@@ -258,7 +291,8 @@ int main(int argc, char *argv[])
     DataFile::ReplaceFile(paths.dataFile(), paths.dataFile(), true);
     out << "data file: " << QFileInfo(paths.dataFile()).size() / (1024 * 1024) << " MiB" << Qt::endl << Qt::endl;
 
-    const double copyMs = timeMs([&] { DataFile::ReplaceFile(paths.dataFile(), folder + QStringLiteral("/copy.dat")); });
+    const double copyMs
+        = timeMs([&] { DataFile::ReplaceFile(paths.dataFile(), folder + QStringLiteral("/copy.dat")); });
     QFile::remove(folder + QStringLiteral("/copy.dat"));
     TDM dm;
     const double openMs = timeMs([&] {
@@ -272,28 +306,34 @@ int main(int argc, char *argv[])
 
     QRandomGenerator rng(7);
     {
-    QSqlQuery bare(db);
-    bare.prepare(QStringLiteral("select CurBal from tFinaBatch where ID=?"));
-    const double bareMs = timeMs([&] {
-        bare.addBindValue(int(rng.bounded(1, kBatches)));
-        bare.exec();
-        bare.next();
-    }, 2000);
-    const double balanceMs = timeMs([&] {
-        const QDateTime when = kStart.addSecs(qint64(rng.bounded(quint32(kSpanSecs / 60))) * 60);
-        BalanceAt(db, rng.bounded(1, kAccounts + 1), -1, when, Money::fromUnits(5));
-    }, 2000);
-    report("BalanceAt (mean of 2000)", balanceMs, "< 1 ms", bareMs);
+        QSqlQuery bare(db);
+        bare.prepare(QStringLiteral("select CurBal from tFinaBatch where ID=?"));
+        const double bareMs = timeMs(
+            [&] {
+                bare.addBindValue(int(rng.bounded(1, kBatches)));
+                bare.exec();
+                bare.next();
+            },
+            2000);
+        const double balanceMs = timeMs(
+            [&] {
+                const QDateTime when = kStart.addSecs(qint64(rng.bounded(quint32(kSpanSecs / 60))) * 60);
+                BalanceAt(db, rng.bounded(1, kAccounts + 1), -1, when, Money::fromUnits(5));
+            },
+            2000);
+        report("BalanceAt (mean of 2000)", balanceMs, "< 1 ms", bareMs);
     }
 
     // The work no writer can avoid: moving the running balances of the later half of an
     // account's history, in one committed statement.
-    const double bareInsertMs = timeMs([&] {
-        DbTransaction t(db);
-        sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+0 where FinaID=? and BusiDate>?"),
-                  {rng.bounded(1, kAccounts + 1), sql::dateTimeText(kStart.addSecs(kSpanSecs / 2))});
-        t.commit();
-    }, 50);
+    const double bareInsertMs = timeMs(
+        [&] {
+            DbTransaction t(db);
+            sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+0 where FinaID=? and BusiDate>?"),
+                      {rng.bounded(1, kAccounts + 1), sql::dateTimeText(kStart.addSecs(kSpanSecs / 2))});
+            t.commit();
+        },
+        50);
     auto writeOne = [&] {
         const int acc = rng.bounded(1, kAccounts + 1);
         const QDateTime when = kStart.addSecs(kSpanSecs / 2 + qint64(rng.bounded(86400)) * 60);
@@ -301,12 +341,16 @@ int main(int argc, char *argv[])
         DbTransaction t(db);
         const int batchNo = dm.NewId(QStringLiteral("BatchNo"));
         WriteBatch(db, {acc, batchNo, {}, when, amount, when}, [&](Money running) {
-            sql::exec(db, QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, FinaItemType) "
-                                         "values(?, ?, ?, ?, '午饭', ?, 2)"),
-                      {batchNo, acc, amount.toVariant(), running.toVariant(), sql::dateTimeText(when)});
+            sql::exec(
+                db,
+                QStringLiteral(
+                    "insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, FinaItemType) "
+                    "values(?, ?, ?, ?, '午饭', ?, 2)"),
+                {batchNo, acc, amount.toVariant(), running.toVariant(), sql::dateTimeText(when)});
             const int id = sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
-            sql::exec(db, QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, RecNo) values(?, 17, ?, 1)"),
-                      {batchNo, amount.abs().toVariant()});
+            sql::exec(
+                db, QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, RecNo) values(?, 17, ?, 1)"),
+                {batchNo, amount.abs().toVariant()});
             return id;
         });
         t.commit();
@@ -342,15 +386,17 @@ int main(int argc, char *argv[])
     {
         dm.LoadDictionaries();
         IncomeExpenseEntry entry(dm);
-        const double ms = timeMs([&] {
-            entry.OpenNew(BusinessKind::Income, 2);
-            entry.finaId = rng.bounded(1, 4);
-            entry.busiDate = kStart.addSecs(kSpanSecs / 2 + qint64(rng.bounded(86400)) * 60);
-            entry.SetLineAmount(0, Money::fromUnits(10));
-            for (int i = 0; i < 4; ++i)
-                entry.SetLineAmount(entry.AddLine(3), Money::fromUnits(5 + i));
-            entry.Post();
-        }, 20);
+        const double ms = timeMs(
+            [&] {
+                entry.OpenNew(BusinessKind::Income, 2);
+                entry.finaId = rng.bounded(1, 4);
+                entry.busiDate = kStart.addSecs(kSpanSecs / 2 + qint64(rng.bounded(86400)) * 60);
+                entry.SetLineAmount(0, Money::fromUnits(10));
+                for (int i = 0; i < 4; ++i)
+                    entry.SetLineAmount(entry.AddLine(3), Money::fromUnits(5 + i));
+                entry.Post();
+            },
+            20);
         report("income of five lines in the middle (mean of 20)", ms, "< 30 ms");
     }
 
@@ -367,78 +413,99 @@ int main(int argc, char *argv[])
         const AccountChoice one{QStringLiteral("账户1"), QStringLiteral("1")};
         auto batches = [&](const char *what, const std::function<QList<QueryBatch>()> &query, bool kindSummary) {
             qsizetype n = 0;
-            const double ms = timeMs([&] {
-                const QList<QueryBatch> rows = query();
-                n = rows.size();
-                if (kindSummary)
-                    LedgerQueries::KindSummary(rows);
-                else
-                    LedgerQueries::ChangesSummary(rows);
-                if (!rows.isEmpty())
-                    LedgerQueries::LoadBatchLines(db, rows.first().batchNo);
-            }, 5);
-            report(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(n).toUtf8().constData(), ms, "< 100 ms");
+            const double ms = timeMs(
+                [&] {
+                    const QList<QueryBatch> rows = query();
+                    n = rows.size();
+                    if (kindSummary)
+                        LedgerQueries::KindSummary(rows);
+                    else
+                        LedgerQueries::ChangesSummary(rows);
+                    if (!rows.isEmpty())
+                        LedgerQueries::LoadBatchLines(db, rows.first().batchNo);
+                },
+                5);
+            report(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(n).toUtf8().constData(), ms,
+                   "< 100 ms");
         };
-        batches("account changes, all accounts, a month", [&] {
-            return LedgerQueries::QueryAccountChanges(db, all, first, last, QString());
-        }, false);
-        batches("account changes, one account, a month", [&] {
-            return LedgerQueries::QueryAccountChanges(db, one, first, last, QString());
-        }, false);
-        batches("account changes, text filter, a year", [&] {
-            return LedgerQueries::QueryAccountChanges(db, all, yearFirst, yearLast, QStringLiteral("工资"));
-        }, false);
-        batches("by kind, expenses, a month", [&] { return LedgerQueries::QueryByKind(db, BusinessKind::Expense, first, last); }, true);
-        batches("history of one day", [&] { return LedgerQueries::QueryDay(db, midDay); }, false);
+        batches(
+            "account changes, all accounts, a month",
+            [&] { return LedgerQueries::QueryAccountChanges(db, all, first, last, QString()); }, false);
+        batches(
+            "account changes, one account, a month",
+            [&] { return LedgerQueries::QueryAccountChanges(db, one, first, last, QString()); }, false);
+        batches(
+            "account changes, text filter, a year",
+            [&] { return LedgerQueries::QueryAccountChanges(db, all, yearFirst, yearLast, QStringLiteral("工资")); },
+            false);
+        batches(
+            "by kind, expenses, a month",
+            [&] { return LedgerQueries::QueryByKind(db, BusinessKind::Expense, first, last); }, true);
+        batches(
+            "history of one day", [&] { return LedgerQueries::QueryDay(db, midDay); }, false);
 
         const int group = sql::scalar(db, QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemLevel=1 "
-                                                         "and FinaItemType=2 order by RecNo limit 1")).toInt();
+                                                         "and FinaItemType=2 order by RecNo limit 1"))
+                              .toInt();
         const int item = sql::scalar(db, QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemLevel=2 "
-                                                        "and FinaItemType=2 order by RecNo limit 1")).toInt();
+                                                        "and FinaItemType=2 order by RecNo limit 1"))
+                             .toInt();
         auto lines = [&](const char *what, const CategoryChoice &choice, const QDate &from, const QDate &to) {
             qsizetype n = 0;
-            const double ms = timeMs([&] {
-                const QList<CategoryLine> rows = LedgerQueries::QueryByCategory(db, choice, from, to, QString());
-                n = rows.size();
-                LedgerQueries::CategorySummary(rows);
-            }, 5);
-            report(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(n).toUtf8().constData(), ms, "< 100 ms");
+            const double ms = timeMs(
+                [&] {
+                    const QList<CategoryLine> rows = LedgerQueries::QueryByCategory(db, choice, from, to, QString());
+                    n = rows.size();
+                    LedgerQueries::CategorySummary(rows);
+                },
+                5);
+            report(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(n).toUtf8().constData(), ms,
+                   "< 100 ms");
         };
         lines("by category, all, a month", {QString(), CategoryChoice::Scope::All, 0}, first, last);
         lines("by category, all, a year", {QString(), CategoryChoice::Scope::All, 0}, yearFirst, yearLast);
         {
             // Beside it: the same statement stepped through without reading a value.
-            const double bareMs = timeMs([&] {
-                QSqlQuery q = sql::exec(db, QStringLiteral(
-                    "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemID, b.OccurBal, b.MyMemo, d.ID, a.CurBal, "
-                    "a.FinaItemType, b.RecNo from tFinaBatch a cross join tFinaDetail b on a.BatchNo=b.BatchNo "
-                    "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID inner join dFinaInfo d on a.FinaID=d.FinaID "
-                    "where 1=1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like '%%' "
-                    "order by a.BusiDate, a.BatchNo, b.RecNo, b.ID"),
-                    {sql::dateText(yearFirst), sql::dateText(yearLast.addDays(1))});
-                while (q.next()) {
-                }
-            }, 5);
+            const double bareMs = timeMs(
+                [&] {
+                    QSqlQuery q = sql::exec(
+                        db,
+                        QStringLiteral(
+                            "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemID, b.OccurBal, b.MyMemo, d.ID, "
+                            "a.CurBal, "
+                            "a.FinaItemType, b.RecNo from tFinaBatch a cross join tFinaDetail b on a.BatchNo=b.BatchNo "
+                            "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID inner join dFinaInfo d on "
+                            "a.FinaID=d.FinaID "
+                            "where 1=1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like '%%' "
+                            "order by a.BusiDate, a.BatchNo, b.RecNo, b.ID"),
+                        {sql::dateText(yearFirst), sql::dateText(yearLast.addDays(1))});
+                    while (q.next()) {}
+                },
+                5);
             report("  the same statement, values not read", bareMs);
         }
         lines("by category, a group, a year", {QString(), CategoryChoice::Scope::Group, group}, yearFirst, yearLast);
-        lines("by category, a sub-category, a year", {QString(), CategoryChoice::Scope::Item, item}, yearFirst, yearLast);
+        lines("by category, a sub-category, a year", {QString(), CategoryChoice::Scope::Item, item}, yearFirst,
+              yearLast);
 
         // 10,000 rows of the account change grid as it shows them, written in each format.
-        const QList<QueryBatch> rows = LedgerQueries::QueryAccountChanges(db, all, yearFirst.addYears(-1), yearLast,
-                                                                          QString()).mid(0, 10000);
+        const QList<QueryBatch> rows
+            = LedgerQueries::QueryAccountChanges(db, all, yearFirst.addYears(-1), yearLast, QString()).mid(0, 10000);
         ExportTable table;
         table.title = QStringLiteral("账户变动查询");
         const QString money = QStringLiteral("#,##0.00##");
-        table.columns = {{QStringLiteral("日期"), {}}, {QStringLiteral("项目名"), {}}, {QStringLiteral("类型"), {}},
-                         {QStringLiteral("收入"), money}, {QStringLiteral("支出"), money},
-                         {QStringLiteral("账户"), {}}, {QStringLiteral("余额"), money}, {QStringLiteral("备注"), {}}};
+        table.columns = {{QStringLiteral("日期"), {}},    {QStringLiteral("项目名"), {}},  {QStringLiteral("类型"), {}},
+                         {QStringLiteral("收入"), money}, {QStringLiteral("支出"), money}, {QStringLiteral("账户"), {}},
+                         {QStringLiteral("余额"), money}, {QStringLiteral("备注"), {}}};
         for (const QueryBatch &r : rows)
-            table.rows << QStringList{r.busiDate.toString(QStringLiteral("yyyy-MM-dd")), r.batchName,
+            table.rows << QStringList{r.busiDate.toString(QStringLiteral("yyyy-MM-dd")),
+                                      r.batchName,
                                       TDM::BusinessKindText(r.kind),
                                       r.isIncome() ? r.occurBal.toDisplayString() : QString(),
-                                      r.isIncome() ? QString() : r.occurBal.abs().toDisplayString(), r.finaName,
-                                      r.curBal.toDisplayString(), r.memo};
+                                      r.isIncome() ? QString() : r.occurBal.abs().toDisplayString(),
+                                      r.finaName,
+                                      r.curBal.toDisplayString(),
+                                      r.memo};
         for (int f = 1; f <= GridExport::FormatCount; ++f) {
             const QString path = folder + QStringLiteral("/export.") + GridExport::extension(f);
             const double ms = timeMs([&] { GridExport::Write(f, table, path); }, 3);

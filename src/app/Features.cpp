@@ -1,10 +1,10 @@
 #include "app/Features.h"
 
 #include "core/data/TDM.h"
-#include "ui/ledger/TransfersFeature.h"
 #include "ui/accounts/AccountsFeature.h"
-#include "ui/ledger/LedgerFeature.h"
 #include "ui/backup/BackupRestoreFeature.h"
+#include "ui/ledger/LedgerFeature.h"
+#include "ui/ledger/TransfersFeature.h"
 #include "ui/online/InfoFeature.h"
 #include "ui/online/UpdateFeature.h"
 #include "ui/records/RecordsFeature.h"

@@ -39,13 +39,13 @@ struct Options {
     QString bad; // the option that could not be read
 };
 
-const QString kUsage = QStringLiteral(
-    "用法：lumeno [--data-dir 文件夹] [--create-data] [--service-base URL] [--help]\n"
-    "  --data-dir 文件夹  使用该文件夹中的账本；文件夹中没有数据文件时新建一个（便携账本）\n"
-    "  --create-data      数据文件夹中没有数据文件时新建一个，然后结束\n"
-    "  --service-base URL 本次运行使用的在线服务地址（http 或 https）\n"
-    "  --help, -h         列出这些选项，然后结束\n"
-    "不带 --data-dir 时，账本在程序所在的文件夹中；该文件夹不可写时，在用户的数据文件夹中。");
+const QString kUsage
+    = QStringLiteral("用法：lumeno [--data-dir 文件夹] [--create-data] [--service-base URL] [--help]\n"
+                     "  --data-dir 文件夹  使用该文件夹中的账本；文件夹中没有数据文件时新建一个（便携账本）\n"
+                     "  --create-data      数据文件夹中没有数据文件时新建一个，然后结束\n"
+                     "  --service-base URL 本次运行使用的在线服务地址（http 或 https）\n"
+                     "  --help, -h         列出这些选项，然后结束\n"
+                     "不带 --data-dir 时，账本在程序所在的文件夹中；该文件夹不可写时，在用户的数据文件夹中。");
 
 Options parseOptions(int argc, char *argv[])
 {
@@ -187,11 +187,8 @@ int runProgram(int argc, char *argv[])
     {
         SingleInstance instance(start.paths.dir());
         switch (instance.claim()) {
-        case SingleInstance::Claim::Claimed:
-            break;
-        case SingleInstance::Claim::Running:
-            Prompter::install(nullptr);
-            return instance.activateRunningCopy() ? 0 : 3;
+        case SingleInstance::Claim::Claimed: break;
+        case SingleInstance::Claim::Running: Prompter::install(nullptr); return instance.activateRunningCopy() ? 0 : 3;
         case SingleInstance::Claim::Failed:
             ShowWarning(instance.error());
             Prompter::install(nullptr);

@@ -22,8 +22,7 @@ QString realDir(const QString &dir)
 
 SingleInstance::SingleInstance(const QString &bookDir, QObject *parent)
     : QObject(parent), m_dir(realDir(bookDir)), m_key(socketName(bookDir))
-{
-}
+{}
 
 SingleInstance::~SingleInstance()
 {
@@ -33,8 +32,8 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::socketName(const QString &bookDir)
 {
     // A socket name has to be short and plain, so the path is hashed.
-    return QStringLiteral("lumeno-") +
-           QString::fromLatin1(
+    return QStringLiteral("lumeno-")
+           + QString::fromLatin1(
                QCryptographicHash::hash(realDir(bookDir).toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
 }
 

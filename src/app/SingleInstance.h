@@ -27,9 +27,9 @@ public:
     static QString lockFileName(const QString &bookDir);
 
     enum class Claim {
-        Claimed,  // this process now runs the book
-        Running,  // another process runs it
-        Failed,   // the folder cannot hold a lock (read-only, gone): see error()
+        Claimed, // this process now runs the book
+        Running, // another process runs it
+        Failed,  // the folder cannot hold a lock (read-only, gone): see error()
     };
     // A lock left by a process that no longer runs is taken over.
     Claim claim();

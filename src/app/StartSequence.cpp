@@ -1,19 +1,19 @@
 #include "app/StartSequence.h"
 
 #include "app/StartupTaskRunner.h"
+#include "core/data/Backup.h"
 #include "core/data/CrashPoint.h"
 #include "core/data/DataFile.h"
 #include "core/data/DbError.h"
 #include "core/data/DbTransaction.h"
 #include "core/data/PasswordStore.h"
-#include "core/data/Prompter.h"
 #include "core/data/ProgramVersion.h"
+#include "core/data/Prompter.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
-#include "core/ledger/RunningBalance.h"
-#include "core/data/Backup.h"
 #include "core/desktop/Shortcut.h"
+#include "core/ledger/RunningBalance.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -61,18 +61,21 @@ bool offerRestore(Prepared &p, const StartOptions &options, const StartWindowHoo
     QString keptAs;
     QString error;
     Prepared again;
-    WaitWithProgress([&] {
-        restored = RestoreFromBackup(options.paths, p.backup, QStringLiteral("damaged"), &keptAs, &error);
-        if (restored)
-            again = prepare(options.paths);
-    }, kPreparing, hooks.progress, options.progressDelay);
+    WaitWithProgress(
+        [&] {
+            restored = RestoreFromBackup(options.paths, p.backup, QStringLiteral("damaged"), &keptAs, &error);
+            if (restored)
+                again = prepare(options.paths);
+        },
+        kPreparing, hooks.progress, options.progressDelay);
     if (!restored) {
         p.message = error;
         return false;
     }
     p = again;
     if (p.result == DataFile::OpenResult::Ready || p.result == DataFile::OpenResult::Created)
-        ShowInfo(QStringLiteral("已用自动备份 %1 恢复数据文件。损坏的文件保存为 %2，未作删除。").arg(backupName, keptAs));
+        ShowInfo(
+            QStringLiteral("已用自动备份 %1 恢复数据文件。损坏的文件保存为 %2，未作删除。").arg(backupName, keptAs));
     return true;
 }
 
@@ -96,7 +99,8 @@ void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &h
     if (cfg.present && (!cfg.busiDate.isValid() || now.date() > cfg.busiDate.date())) {
         DbTransaction t(db);
         CloseBalanceDay(db, cfg.busiDate.isValid() ? cfg.busiDate.date() : now.date().addDays(-1), now.date());
-        sql::exec(db, QStringLiteral("update dSysCfg set BusiDate=?"), {sql::dateTimeText(now.addMSecs(-now.time().msec()))});
+        sql::exec(db, QStringLiteral("update dSysCfg set BusiDate=?"),
+                  {sql::dateTimeText(now.addMSecs(-now.time().msec()))});
         t.commit();
         CrashPoint::reach("day-close");
     }
@@ -123,10 +127,12 @@ StartOutcome RunStartSequence(TDM &dm, const StartOptions &options, const StartW
         // The program writes dates as yyyy-MM-dd and times as HH:mm:ss wherever it formats them.
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     });
-    runner.setTask(14, [](void *) {}, nullptr, 0);
+    runner.setTask(
+        14, [](void *) {}, nullptr, 0);
     // Opening the data file: its preparation runs right after the tasks, outside their
     // limit; this slot keeps its place after slot 0.
-    runner.setTask(15, [opened](void *) { *opened = true; }, nullptr, 0);
+    runner.setTask(
+        15, [opened](void *) { *opened = true; }, nullptr, 0);
     runner.setTask(17, [](void *) { AuthoriseInFirewall(); });
     if (!runner.Run(options.taskLimit) || !*opened) {
         Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(),

@@ -16,10 +16,10 @@ namespace lumeno::app {
 
 // The steps the window itself contributes; any may be left empty.
 struct StartWindowHooks {
-    std::function<void()> detachActions;              // start-up task 0
-    std::function<void()> resetPages;                 // pages back to the first, not logged in
+    std::function<void()> detachActions; // start-up task 0
+    std::function<void()> resetPages;    // pages back to the first, not logged in
     std::function<void(const QString &)> setTitle;
-    std::function<void()> prepareWindow;              // embedded dialogs, pickers, panels
+    std::function<void()> prepareWindow; // embedded dialogs, pickers, panels
     // Shows a note while long file work runs (the text), hides it again (an empty text).
     std::function<void(const QString &)> progress;
 };

@@ -16,9 +16,9 @@ struct StartupTaskRunner::State {
         std::atomic<bool> done{false};
     };
     Slot table[SlotCount];
-    std::mutex taskMutex;               // one task at a time, whichever worker runs it
+    std::mutex taskMutex; // one task at a time, whichever worker runs it
     std::mutex signalMutex;
-    std::condition_variable signal;     // a slot was done, or a worker finished
+    std::condition_variable signal; // a slot was done, or a worker finished
     int unfinished = 0;
     bool failed = false;
 };

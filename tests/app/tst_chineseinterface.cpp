@@ -78,7 +78,8 @@ private slots:
             if (box == QLatin1String("question"))
                 QVERIFY(!prompter.question(QStringLiteral("询问"), QStringLiteral("您确实要删除此条记录吗?")));
             else if (box == QLatin1String("message"))
-                prompter.message(Prompter::Icon::Warning, QStringLiteral("友情提示"), QStringLiteral("没有记账的数据!"));
+                prompter.message(Prompter::Icon::Warning, QStringLiteral("友情提示"),
+                                 QStringLiteral("没有记账的数据!"));
             else
                 QVERIFY(!prompter.input(QStringLiteral("友情提示"), QStringLiteral("名称"), QString()));
         });

@@ -16,10 +16,10 @@
 #include <QTest>
 #include <QTextStream>
 
-#include <xcb/xcb.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <xcb/xcb.h>
 
 using namespace lumeno;
 
@@ -60,9 +60,9 @@ public:
     // Starts Xvfb on a display it picks itself, so parallel runs never meet.
     bool start()
     {
-        m_proc.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp")});
+        m_proc.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_proc.waitForStarted(10000))
             return false;
         QByteArray out;
@@ -97,7 +97,8 @@ public:
 
     xcb_atom_t atom(const char *name) const
     {
-        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, uint16_t(strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t *r
+            = xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return a;
@@ -135,8 +136,8 @@ public:
     // The program's main window: the big one among its windows on the screen.
     xcb_window_t mainWindowOf(qint64 pid) const
     {
-        const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                         QString::number(pid)})
+        const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pid)})
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &id : ids) {
             const xcb_window_t w = id.toUInt();
@@ -151,8 +152,8 @@ public:
 
     bool viewable(xcb_window_t w) const
     {
-        xcb_get_window_attributes_reply_t *r =
-            xcb_get_window_attributes_reply(m_conn, xcb_get_window_attributes(m_conn, w), nullptr);
+        xcb_get_window_attributes_reply_t *r
+            = xcb_get_window_attributes_reply(m_conn, xcb_get_window_attributes(m_conn, w), nullptr);
         const bool v = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(r);
         return v;
@@ -237,7 +238,9 @@ private slots:
 
         QTemporaryDir data;
         const QString program = binDir() + QStringLiteral("/lumeno");
-        QCOMPARE(QProcess::execute(program, {QStringLiteral("--create-data"), QStringLiteral("--data-dir"), data.path()}), 0);
+        QCOMPARE(
+            QProcess::execute(program, {QStringLiteral("--create-data"), QStringLiteral("--data-dir"), data.path()}),
+            0);
         QProcess lumeno;
         lumeno.setProcessEnvironment(x.environment());
         lumeno.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
 #include "app/SingleInstance.h"
+#include "core/data/Backup.h"
 #include "core/data/DataFile.h"
 #include "core/data/DataPaths.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
-#include "core/data/Backup.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -51,11 +51,13 @@ void makeBook(const DataPaths &paths, int entries)
 {
     QDir().mkpath(paths.dir());
     QString error;
-    QVERIFY(Schema::CreateDataFile(paths.dataFile(), PasswordStore::HashPassword(PasswordStore::initialPassword()), &error));
+    QVERIFY(Schema::CreateDataFile(paths.dataFile(), PasswordStore::HashPassword(PasswordStore::initialPassword()),
+                                   &error));
     {
         TDM dm(QStringLiteral("fixture"));
         QVERIFY(dm.Connect(paths.dataFile()));
-        dm.ExecSql(QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, IsUpdate) values(1, 1, '钱包', 0, 1)"));
+        dm.ExecSql(QStringLiteral(
+            "insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, IsUpdate) values(1, 1, '钱包', 0, 1)"));
         dm.ExecSql(QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) "
                                   "values(1, '2026-01-01 00:00:00', 0, '2050-12-31 00:00:00')"));
         for (int i = 1; i <= entries; ++i)
@@ -118,7 +120,8 @@ private slots:
         QCOMPARE(launchers.size(), 1);
         QFile launcher(launchers.first());
         QVERIFY(launcher.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(launcher.readAll()).contains(QStringLiteral("\"--data-dir\" \"%1\"").arg(paths.dir())));
+        QVERIFY(
+            QString::fromUtf8(launcher.readAll()).contains(QStringLiteral("\"--data-dir\" \"%1\"").arg(paths.dir())));
     }
 
     // Two copies of the program, one book: the second start raises the first and ends;
@@ -205,11 +208,15 @@ private slots:
         QVERIFY(DataFile::LooksHealthy(paths.dataFile(), &message));
         TDM dm(QStringLiteral("after-crash"));
         QVERIFY(dm.Connect(paths.dataFile()));
-        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaBatch where MyMemo like 'entry %'")).toInt(), 20);
+        QCOMPARE(
+            sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaBatch where MyMemo like 'entry %'")).toInt(),
+            20);
         if (point != QLatin1String("backup")) {
             // the day-close the killed run committed
             QCOMPARE(dm.ReadSysCfg().busiDate.date(), QDate::currentDate());
-            QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaBal where EndBal is not null")).toInt(), 1);
+            QCOMPARE(
+                sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaBal where EndBal is not null")).toInt(),
+                1);
         }
         dm.Close();
         for (const QString &backup : ListBackups(paths.backupDir()))

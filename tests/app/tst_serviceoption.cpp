@@ -17,7 +17,9 @@ void tst_ServiceOption::option_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("http address") << QStringList{QStringLiteral("--service-base"), QStringLiteral("http://127.0.0.1:9/svc")} << 0;
+    QTest::newRow("http address") << QStringList{QStringLiteral("--service-base"),
+                                                 QStringLiteral("http://127.0.0.1:9/svc")}
+                                  << 0;
     QTest::newRow("joined form") << QStringList{QStringLiteral("--service-base=https://127.0.0.1:9/")} << 0;
     QTest::newRow("not http") << QStringList{QStringLiteral("--service-base"), QStringLiteral("file:///tmp/")} << 2;
     QTest::newRow("not an address") << QStringList{QStringLiteral("--service-base=fina")} << 2;

@@ -3,10 +3,10 @@
 #include "app/SingleInstance.h"
 #include "app/StartSequence.h"
 #include "app/StartupTaskRunner.h"
+#include "core/data/Backup.h"
 #include "core/data/DataFile.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
-#include "core/data/Backup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,13 +112,19 @@ private slots:
         std::atomic<int> running{0};
         std::atomic<bool> overlapped{false};
         for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17}) {
-            runner.setTask(slot, [&, slot](void *) {
-                if (running.fetch_add(1) != 0)
-                    overlapped = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                { std::lock_guard g(m); order << slot; }
-                running.fetch_sub(1);
-            }, nullptr, slot == 14 || slot == 15 ? 0 : -1);
+            runner.setTask(
+                slot,
+                [&, slot](void *) {
+                    if (running.fetch_add(1) != 0)
+                        overlapped = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    {
+                        std::lock_guard g(m);
+                        order << slot;
+                    }
+                    running.fetch_sub(1);
+                },
+                nullptr, slot == 14 || slot == 15 ? 0 : -1);
         }
         QVERIFY(runner.Run());
         QVERIFY(!overlapped);
@@ -137,7 +143,8 @@ private slots:
         std::atomic<bool> sawZero{false};
         runner.setWorkerLists({QStringLiteral("15"), QStringLiteral("1, 2, 3, 0")});
         runner.setTask(0, [&](void *) { zeroDone = true; });
-        runner.setTask(15, [&](void *) { sawZero = zeroDone.load(); }, nullptr, 0);
+        runner.setTask(
+            15, [&](void *) { sawZero = zeroDone.load(); }, nullptr, 0);
         QVERIFY(runner.Run());
         QVERIFY(runner.isDone(15));
         QVERIFY(sawZero);
@@ -186,13 +193,17 @@ private slots:
     {
         std::atomic<bool> noted{false};
         QStringList notes;
-        WaitWithProgress([&] {
-            while (!noted)
-                std::this_thread::yield();
-        }, QStringLiteral("正在准备数据文件…"), [&](const QString &text) {
-            notes << text;
-            noted = true;
-        }, std::chrono::milliseconds(0));
+        WaitWithProgress(
+            [&] {
+                while (!noted)
+                    std::this_thread::yield();
+            },
+            QStringLiteral("正在准备数据文件…"),
+            [&](const QString &text) {
+                notes << text;
+                noted = true;
+            },
+            std::chrono::milliseconds(0));
         QCOMPARE(notes, (QStringList{QStringLiteral("正在准备数据文件…"), QString()}));
     }
 
@@ -212,8 +223,13 @@ private slots:
             TDM raw(QStringLiteral("raw"));
             QVERIFY(raw.Connect(book.options.paths.dataFile()));
             const int acc = raw.NewId(QStringLiteral("FinaID"));
-            raw.ExecSql(QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, IsUpdate) values(?, 1, 'x', 50, 1)"), {acc});
-            raw.ExecSql(QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, '2026-01-01 00:00:00', 0, '2050-12-31 00:00:00')"), {acc});
+            raw.ExecSql(
+                QStringLiteral(
+                    "insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, IsUpdate) values(?, 1, 'x', 50, 1)"),
+                {acc});
+            raw.ExecSql(QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, "
+                                       "'2026-01-01 00:00:00', 0, '2050-12-31 00:00:00')"),
+                        {acc});
             raw.ExecSql(QStringLiteral("update dSysCfg set BusiDate=?, AppVer='old', SoftTitle='我的账本'"),
                         {sql::dateTimeText(QDateTime::currentDateTime().addDays(-3))});
         }
@@ -228,8 +244,9 @@ private slots:
         QCOMPARE(cfg.appVer, QStringLiteral("当前版本:2.1.0"));
         QCOMPARE(cfg.busiDate.date(), QDate::currentDate());
         QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select count(*) from tFinaBal")).toInt(), 2); // the day-close ran
-        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select EndDate from tFinaBal where EndBal is not null")).toString(),
-                 sql::dateText(QDate::currentDate().addDays(-3)));
+        QCOMPARE(
+            sql::scalar(dm.db(), QStringLiteral("select EndDate from tFinaBal where EndBal is not null")).toString(),
+            sql::dateText(QDate::currentDate().addDays(-3)));
         QVERIFY(prompter.shown.isEmpty());
 
         dm.RememberText(QStringLiteral("FinaPay"), QStringLiteral("早饭"));
@@ -251,7 +268,8 @@ private slots:
         {
             TDM raw(QStringLiteral("raw"));
             QVERIFY(raw.Connect(book.options.paths.dataFile()));
-            raw.ExecSql(QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, CurBal, IsUpdate) values(1, 1, 0, 1)"));
+            raw.ExecSql(
+                QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, CurBal, IsUpdate) values(1, 1, 0, 1)"));
             raw.ExecSql(QStringLiteral("update dSysCfg set BusiDate=?"),
                         {sql::dateTimeText(QDateTime::currentDateTime().addDays(2))});
         }
@@ -327,7 +345,8 @@ private slots:
             QVERIFY(raw.Connect(book.options.paths.dataFile()));
             raw.ExecSql(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'from the backup')"));
         }
-        QVERIFY(DataFile::ReplaceFile(book.options.paths.dataFile(), backups + QStringLiteral("/data_20261210.dat"), true));
+        QVERIFY(
+            DataFile::ReplaceFile(book.options.paths.dataFile(), backups + QStringLiteral("/data_20261210.dat"), true));
         const QByteArray wrecked = damaged(readAll(book.options.paths.dataFile()));
         QFile::copy(backups + QStringLiteral("/data_20261210.dat"), backups + QStringLiteral("/data_20261211.dat"));
         QFile newer(backups + QStringLiteral("/data_20261211.dat"));
@@ -345,7 +364,8 @@ private slots:
         prompter.answers << yes;
         TDM dm(QStringLiteral("start-test"));
         const StartOutcome outcome = RunStartSequence(dm, book.options, {});
-        QCOMPARE(prompter.shown.first().text, QStringLiteral("数据文件已损坏。是否用自动备份 data_20261210.dat 恢复？"));
+        QCOMPARE(prompter.shown.first().text,
+                 QStringLiteral("数据文件已损坏。是否用自动备份 data_20261210.dat 恢复？"));
         const QStringList aside = QDir(book.dir.path()).entryList({QStringLiteral("data-damaged-*.dat")}, QDir::Files);
         if (!yes) {
             QCOMPARE(outcome, StartOutcome::NoConnection);
@@ -354,7 +374,8 @@ private slots:
             return;
         }
         QCOMPARE(outcome, StartOutcome::Ready);
-        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select MyMemo from tFinaBatch")).toString(), QStringLiteral("from the backup"));
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select MyMemo from tFinaBatch")).toString(),
+                 QStringLiteral("from the backup"));
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readAll(book.dir.filePath(aside.first())), wrecked); // kept, not deleted
         QVERIFY(prompter.lastText().contains(aside.first()));
@@ -385,7 +406,8 @@ private slots:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("reader"));
         QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::Ready);
-        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select MyMemo from tFinaBatch")).toString(), QStringLiteral("saved"));
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select MyMemo from tFinaBatch")).toString(),
+                 QStringLiteral("saved"));
         RunShutdownSequence(dm, book.options.paths);
         QCOMPARE(DataFile::formOf(book.options.paths.dataFile()), DataFile::Form::Disguised);
     }
@@ -427,19 +449,22 @@ private slots:
         QFile::setPermissions(copy, QFile::permissions(self));
 
         QProcess first;
-        first.start(self, {QStringLiteral("--instance-child"), QStringLiteral("first"), books.filePath(QStringLiteral("a"))});
+        first.start(self,
+                    {QStringLiteral("--instance-child"), QStringLiteral("first"), books.filePath(QStringLiteral("a"))});
         QVERIFY(first.waitForReadyRead(10000));
         QCOMPARE(first.readLine().trimmed(), QByteArray("claimed"));
 
         // another book runs beside it
         QProcess other;
-        other.start(self, {QStringLiteral("--instance-child"), QStringLiteral("first"), books.filePath(QStringLiteral("b"))});
+        other.start(self,
+                    {QStringLiteral("--instance-child"), QStringLiteral("first"), books.filePath(QStringLiteral("b"))});
         QVERIFY(other.waitForReadyRead(10000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("claimed"));
 
         // the same book from another program file and another path hands over and ends
         QProcess second;
-        second.start(copy, {QStringLiteral("--instance-child"), QStringLiteral("second"), books.filePath(QStringLiteral("a-link"))});
+        second.start(copy, {QStringLiteral("--instance-child"), QStringLiteral("second"),
+                            books.filePath(QStringLiteral("a-link"))});
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(first.waitForFinished(10000));
@@ -454,7 +479,8 @@ private slots:
     {
         QTemporaryDir book;
         QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--instance-child"), QStringLiteral("first"), book.path()});
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--instance-child"), QStringLiteral("first"), book.path()});
         QVERIFY(holder.waitForReadyRead(10000));
         holder.kill();
         holder.waitForFinished();

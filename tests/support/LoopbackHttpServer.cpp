@@ -34,7 +34,8 @@ void LoopbackHttpServer::answer(QTcpSocket *socket)
     const QString path = QUrl(target).path(QUrl::FullyDecoded);
     requests.append(path);
     const Reply reply = m_routes.value(path, Reply{404, "not found", "text/plain"});
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 400 ? " OK" : " Not Found") + "\r\n";
+    QByteArray out
+        = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 400 ? " OK" : " Not Found") + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";

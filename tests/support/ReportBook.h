@@ -32,8 +32,14 @@
 
 namespace lumeno::test {
 
-inline Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
-inline QDateTime on(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+inline Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
+inline QDateTime on(int y, int mo, int d, int h = 12, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
 
 struct ReportBook {
     // Categories: 工资 with its sub-category 奖金, 利息 without lines, 两用 of both kinds,
@@ -54,10 +60,15 @@ struct ReportBook {
         category(Both, 3, 0, 1, Both, "两用");
         category(Meals, 2, 0, 1, Meals, "餐饮");
         category(Old, 2, 0, 1, Old, "旧科目");
-        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("1000"), QString()}, Money(), QDate(2026, 1, 1));
-        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("5000"), QString()}, Money(), QDate(2026, 1, 1));
-        debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money(), QDate(2026, 1, 1));
-        invest = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()}, Money(), QDate(2026, 1, 1));
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("1000"), QString()}, Money(),
+                              QDate(2026, 1, 1));
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("5000"), QString()},
+                              Money(), QDate(2026, 1, 1));
+        debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money(),
+                              QDate(2026, 1, 1));
+        invest
+            = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()},
+                             Money(), QDate(2026, 1, 1));
 
         entry(1, cash, on(2026, 11, 3, 9), {{Wage, "300"}});
         entry(2, cash, on(2026, 11, 3, 19), {{Meals, "30"}});
@@ -82,7 +93,8 @@ struct ReportBook {
 
     void category(int id, int type, int group, int level, int recNo, const char *name)
     {
-        book.exec(QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, FinaItemLevel, IsDel, RecNo) "
+        book.exec(QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
+                                 "FinaItemLevel, IsDel, RecNo) "
                                  "values(?, ?, ?, ?, ?, 0, ?)"),
                   {id, type, group, QString::fromUtf8(name), level, recNo});
     }

@@ -22,14 +22,14 @@ public:
     ~RecordingPrompter() override { Prompter::install(m_previous); }
 
     QList<Shown> shown;
-    QList<bool> answers;                      // for question(); default no
-    QList<std::optional<QString>> inputs;     // for input(); default cancel
-    QStringList fileNames;                    // for file dialogs; default cancel
-    QList<int> fileTypes;                     // the type chosen in a typed save dialog; default the first
-    QStringList offeredTypes;                 // what the last typed save dialog offered
-    QString suggestedName;                    // the name the last save dialog proposed
-    QList<std::optional<int>> choices;        // for choose(); default cancel
-    QStringList offered;                      // the items of the last choose()
+    QList<bool> answers;                  // for question(); default no
+    QList<std::optional<QString>> inputs; // for input(); default cancel
+    QStringList fileNames;                // for file dialogs; default cancel
+    QList<int> fileTypes;                 // the type chosen in a typed save dialog; default the first
+    QStringList offeredTypes;             // what the last typed save dialog offered
+    QString suggestedName;                // the name the last save dialog proposed
+    QList<std::optional<int>> choices;    // for choose(); default cancel
+    QStringList offered;                  // the items of the last choose()
 
     void message(Icon icon, const QString &caption, const QString &text) override
     {

@@ -4,12 +4,12 @@
 
 #include "shell/ShellFixture.h"
 
-#include "ui/basics/CategoryPage.h"
-#include "ui/basics/PresetsPage.h"
-#include "ui/accounts/TFinaInfoEditForm.h"
-#include "ui/accounts/TFinaInfoSelectForm.h"
 #include "ui/accounts/AccountsFeature.h"
 #include "ui/accounts/AccountsPage.h"
+#include "ui/accounts/TFinaInfoEditForm.h"
+#include "ui/accounts/TFinaInfoSelectForm.h"
+#include "ui/basics/CategoryPage.h"
+#include "ui/basics/PresetsPage.h"
 
 #include <QAction>
 

@@ -51,13 +51,14 @@ inline QStringList keys(const char *steps)
 // "Left", "Right", "Up", "F2", "F4", "Ctrl+Return"; "ime:文字" commits text, "type:文字" types it.
 inline void drive(const QStringList &steps)
 {
-    static const QList<std::pair<QString, int>> keys = {
-        {QStringLiteral("Down"), Qt::Key_Down},     {QStringLiteral("Up"), Qt::Key_Up},
-        {QStringLiteral("Left"), Qt::Key_Left},     {QStringLiteral("Right"), Qt::Key_Right},
-        {QStringLiteral("Return"), Qt::Key_Return}, {QStringLiteral("Enter"), Qt::Key_Enter},
-        {QStringLiteral("Esc"), Qt::Key_Escape},    {QStringLiteral("Tab"), Qt::Key_Tab},
-        {QStringLiteral("Backtab"), Qt::Key_Backtab}, {QStringLiteral("Space"), Qt::Key_Space},
-        {QStringLiteral("F2"), Qt::Key_F2},         {QStringLiteral("F4"), Qt::Key_F4},         {QStringLiteral("Delete"), Qt::Key_Delete}};
+    static const QList<std::pair<QString, int>> keys
+        = {{QStringLiteral("Down"), Qt::Key_Down},       {QStringLiteral("Up"), Qt::Key_Up},
+           {QStringLiteral("Left"), Qt::Key_Left},       {QStringLiteral("Right"), Qt::Key_Right},
+           {QStringLiteral("Return"), Qt::Key_Return},   {QStringLiteral("Enter"), Qt::Key_Enter},
+           {QStringLiteral("Esc"), Qt::Key_Escape},      {QStringLiteral("Tab"), Qt::Key_Tab},
+           {QStringLiteral("Backtab"), Qt::Key_Backtab}, {QStringLiteral("Space"), Qt::Key_Space},
+           {QStringLiteral("F2"), Qt::Key_F2},           {QStringLiteral("F4"), Qt::Key_F4},
+           {QStringLiteral("Delete"), Qt::Key_Delete}};
     for (QString step : steps) {
         if (step.startsWith(QLatin1String("ime:"))) {
             commitText(step.mid(4));

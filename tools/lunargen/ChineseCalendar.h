@@ -8,11 +8,11 @@
 namespace lunargen {
 
 struct LunarMonth {
-    long start = 0;       // day number of its first day
-    int length = 0;       // 29 or 30
-    int number = 0;       // 1 to 12
+    long start = 0; // day number of its first day
+    int length = 0; // 29 or 30
+    int number = 0; // 1 to 12
     bool leap = false;
-    int lunarYear = 0;    // the Gregorian year in which its month 1 begins
+    int lunarYear = 0; // the Gregorian year in which its month 1 begins
 };
 
 class ChineseCalendar
@@ -35,8 +35,8 @@ private:
     bool HasPrincipalTerm(long from, long to) const;
 
     std::vector<long> m_newMoons;
-    std::vector<long> m_terms;       // (year - kFirstTermYear) * 24 + n - 1
-    std::vector<long> m_principal;   // sorted day numbers of the 12 principal terms
+    std::vector<long> m_terms;     // (year - kFirstTermYear) * 24 + n - 1
+    std::vector<long> m_principal; // sorted day numbers of the 12 principal terms
     std::vector<LunarMonth> m_months;
 };
 

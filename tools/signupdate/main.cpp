@@ -53,7 +53,8 @@ int sign(const QString &keyFile, const QString &file)
     if (signature.isEmpty())
         return fail(QStringLiteral("cannot sign %1 (unreadable file or not a secret key)").arg(file));
     QFile out(file + QStringLiteral(".sig"));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(signature) != signature.size() || !out.flush())
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(signature) != signature.size()
+        || !out.flush())
         return fail(QStringLiteral("cannot write %1").arg(out.fileName()));
     return 0;
 }

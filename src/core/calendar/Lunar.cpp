@@ -19,8 +19,8 @@ constexpr std::array<QStringView, 13> kMonthNumerals = {
 
 constexpr std::array<QStringView, 31> kDayNames = {
     u"",     u"初一", u"初二", u"初三", u"初四", u"初五", u"初六", u"初七", u"初八", u"初九", u"初十",
-    u"十一", u"十二", u"十三", u"十四", u"十五", u"十六", u"十七", u"十八", u"十九", u"二十",
-    u"廿一", u"廿二", u"廿三", u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十",
+    u"十一", u"十二", u"十三", u"十四", u"十五", u"十六", u"十七", u"十八", u"十九", u"二十", u"廿一",
+    u"廿二", u"廿三", u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十",
 };
 
 constexpr std::array<QStringView, 10> kStems = {
@@ -43,30 +43,23 @@ struct FixedDay {
 };
 
 constexpr FixedDay kFixedDays[] = {
-    {1, 1, u"元旦节"},
-    {2, 2, u"湿地日"},   {2, 10, u"气象节"},  {2, 14, u"情人节"},
-    {3, 3, u"爱耳日"},   {3, 8, u"妇女节"},   {3, 12, u"植树节"},  {3, 14, u"警察日"},
-    {3, 15, u"消费节"},  {3, 21, u"森林日"},  {3, 22, u"水日"},    {3, 23, u"气象日"},
-    {4, 1, u"愚人节"},   {4, 7, u"卫生日"},   {4, 22, u"地球日"},
-    {5, 1, u"劳动节"},   {5, 4, u"青年节"},   {5, 8, u"红十字"},   {5, 12, u"护士节"},
-    {5, 15, u"家庭日"},  {5, 17, u"电信日"},  {5, 18, u"博物馆"},  {5, 19, u"助残日"},
-    {5, 23, u"牛奶日"},  {5, 31, u"无烟日"},
-    {6, 1, u"儿童节"},   {6, 5, u"环境日"},   {6, 6, u"爱眼日"},   {6, 23, u"体育日"},
-    {6, 25, u"土地日"},  {6, 26, u"反毒品"},
-    {7, 1, u"建党节"},   {7, 11, u"人口日"},
-    {8, 1, u"建军节"},
-    {9, 8, u"扫盲日"},   {9, 10, u"教师节"},  {9, 17, u"和平日"},  {9, 20, u"爱牙日"},
-    {9, 22, u"聋人节"},  {9, 27, u"旅游日"},
-    {10, 1, u"国庆节"},  {10, 4, u"动物日"},  {10, 6, u"老人节"},  {10, 7, u"住房日"},
-    {10, 9, u"邮政日"},  {10, 15, u"盲人节"}, {10, 16, u"粮食日"}, {10, 31, u"万圣节"},
-    {11, 8, u"记者日"},  {11, 9, u"消防日"},  {11, 17, u"大学生"},
-    {12, 9, u"足球日"},  {12, 24, u"平安夜"}, {12, 25, u"圣诞节"},
+    {1, 1, u"元旦节"},   {2, 2, u"湿地日"},   {2, 10, u"气象节"},  {2, 14, u"情人节"},  {3, 3, u"爱耳日"},
+    {3, 8, u"妇女节"},   {3, 12, u"植树节"},  {3, 14, u"警察日"},  {3, 15, u"消费节"},  {3, 21, u"森林日"},
+    {3, 22, u"水日"},    {3, 23, u"气象日"},  {4, 1, u"愚人节"},   {4, 7, u"卫生日"},   {4, 22, u"地球日"},
+    {5, 1, u"劳动节"},   {5, 4, u"青年节"},   {5, 8, u"红十字"},   {5, 12, u"护士节"},  {5, 15, u"家庭日"},
+    {5, 17, u"电信日"},  {5, 18, u"博物馆"},  {5, 19, u"助残日"},  {5, 23, u"牛奶日"},  {5, 31, u"无烟日"},
+    {6, 1, u"儿童节"},   {6, 5, u"环境日"},   {6, 6, u"爱眼日"},   {6, 23, u"体育日"},  {6, 25, u"土地日"},
+    {6, 26, u"反毒品"},  {7, 1, u"建党节"},   {7, 11, u"人口日"},  {8, 1, u"建军节"},   {9, 8, u"扫盲日"},
+    {9, 10, u"教师节"},  {9, 17, u"和平日"},  {9, 20, u"爱牙日"},  {9, 22, u"聋人节"},  {9, 27, u"旅游日"},
+    {10, 1, u"国庆节"},  {10, 4, u"动物日"},  {10, 6, u"老人节"},  {10, 7, u"住房日"},  {10, 9, u"邮政日"},
+    {10, 15, u"盲人节"}, {10, 16, u"粮食日"}, {10, 31, u"万圣节"}, {11, 8, u"记者日"},  {11, 9, u"消防日"},
+    {11, 17, u"大学生"}, {12, 9, u"足球日"},  {12, 24, u"平安夜"}, {12, 25, u"圣诞节"},
 };
 
 // A weekday in a given week of the month: (day - 1) / 7 == week, counted from 0.
 struct WeekDay {
     int month;
-    int dayOfWeek;   // 1 = Monday ... 7 = Sunday
+    int dayOfWeek; // 1 = Monday ... 7 = Sunday
     int week;
     QStringView name;
 };
@@ -241,10 +234,12 @@ QString SolarTerm(const QDate &date)
 {
     if (!date.isValid() || !InTables(date.year()))
         return {};
-    const int entry = kSolarTermTable[static_cast<std::size_t>((date.year() - kFirstTableYear) * 12 + date.month() - 1)];
+    const int entry
+        = kSolarTermTable[static_cast<std::size_t>((date.year() - kFirstTableYear) * 12 + date.month() - 1)];
     const int day = date.day();
     if (day < 15)
-        return day == 15 - (entry >> 4) ? kSolarTerms[static_cast<std::size_t>(2 * date.month() - 1)].toString() : QString();
+        return day == 15 - (entry >> 4) ? kSolarTerms[static_cast<std::size_t>(2 * date.month() - 1)].toString()
+                                        : QString();
     return day == 15 + (entry & 0x0F) ? kSolarTerms[static_cast<std::size_t>(2 * date.month())].toString() : QString();
 }
 

@@ -9,8 +9,8 @@ namespace lumeno {
 enum class AccountType : int { Cash = 1, Bank = 2, Debt = 3, Investment = 4 };
 
 // The four types in the order lists and pickers show them.
-inline constexpr std::array<AccountType, 4> kAccountTypes = {AccountType::Cash, AccountType::Bank, AccountType::Debt,
-                                                             AccountType::Investment};
+inline constexpr std::array<AccountType, 4> kAccountTypes
+    = {AccountType::Cash, AccountType::Bank, AccountType::Debt, AccountType::Investment};
 
 // The number the book stores for a type.
 constexpr int stored(AccountType type)

@@ -42,8 +42,8 @@ QString asideName(const DataPaths &paths, const QString &tag)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1;; ++n) {
-        const QString base = QStringLiteral("data-%1-%2%3.dat")
-                                 .arg(tag, stamp, n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString base
+            = QStringLiteral("data-%1-%2%3.dat").arg(tag, stamp, n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         const QString path = QDir(paths.dir()).filePath(base);
         bool free = !QFileInfo::exists(path);
         for (const QString &suffix : kBesideSuffixes)
@@ -78,8 +78,7 @@ bool BackupDataFile(const QString &dataFile, const QString &backupDir, const QDa
         return false;
 
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString target =
-        dir.filePath(QStringLiteral("data_") + today.toString(QStringLiteral("yyyyMMdd")) + suffix);
+    const QString target = dir.filePath(QStringLiteral("data_") + today.toString(QStringLiteral("yyyyMMdd")) + suffix);
     // A full disk or an unwritable folder leaves no partial copy behind.
     if (!DataFile::ReplaceFile(dataFile, target, false, nullptr, "backup"))
         return false;
@@ -129,8 +128,8 @@ QString TakeRestoreRequest()
     return std::exchange(g_restoreRequest, QString());
 }
 
-bool RestoreFromBackup(const DataPaths &paths, const QString &backup, const QString &asideTag,
-                       QString *keptAs, QString *error)
+bool RestoreFromBackup(const DataPaths &paths, const QString &backup, const QString &asideTag, QString *keptAs,
+                       QString *error)
 {
     const QString dataFile = paths.dataFile();
     const QString staging = paths.newWorkingCopy();

@@ -26,8 +26,8 @@ QString NewestHealthyBackup(const QString &backupDir);
 // never deleted, and the checked copy renamed over the data file in one step. The book
 // must not be open. `asideTag` goes into the name kept aside ("damaged", "replaced").
 // On success `keptAs` names the file kept aside (empty when there was no book).
-bool RestoreFromBackup(const DataPaths &paths, const QString &backup, const QString &asideTag,
-                       QString *keptAs, QString *error);
+bool RestoreFromBackup(const DataPaths &paths, const QString &backup, const QString &asideTag, QString *keptAs,
+                       QString *error);
 
 // The label a kept copy is chosen by: its date and its file name.
 QString BackupCaption(const QString &backup);

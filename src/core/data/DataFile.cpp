@@ -1,10 +1,10 @@
 #include "core/data/DataFile.h"
 
+#include "core/data/Backup.h"
 #include "core/data/CrashPoint.h"
 #include "core/data/DataPaths.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
-#include "core/data/Backup.h"
 
 #include <QDate>
 #include <QDir>
@@ -53,8 +53,8 @@ void disguiseHeader(QByteArray &head, const QByteArray &signature)
 bool renameOver(const QString &from, const QString &to)
 {
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), ec);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            ec);
     return !ec;
 }
 
@@ -236,8 +236,8 @@ bool DataFile::FoldLog(const QString &path, QString *error)
         // Renaming a plain copy over the file keeps the log beside content it belongs to.
         const QString plain = path + QStringLiteral(".plain-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
         QString copyError;
-        const bool copied = ReplaceFile(path, plain, false, &copyError) && RestoreDataFile(plain) &&
-                            syncFile(plain) && renameOver(plain, path);
+        const bool copied = ReplaceFile(path, plain, false, &copyError) && RestoreDataFile(plain) && syncFile(plain)
+                            && renameOver(plain, path);
         if (!copied) {
             QFile::remove(plain);
             if (error)
@@ -318,28 +318,27 @@ DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *
         }
         created = true;
         break;
-    case Form::Unreadable:
-        *message = QStringLiteral("数据文件 %1 无法读取。").arg(dataFile);
-        return OpenResult::Failed;
+    case Form::Unreadable: *message = QStringLiteral("数据文件 %1 无法读取。").arg(dataFile); return OpenResult::Failed;
     case Form::Unknown:
         *message = QStringLiteral("文件 %1 不是本程序的数据文件，文件未作任何改动。").arg(dataFile);
         return OpenResult::NotABook;
     case Form::Plain:
-    case Form::Disguised:
-        break;
+    case Form::Disguised: break;
     }
 
     // A session that ended without its shutdown may have left committed work in the log.
     // The working copy below would not carry it, so it is folded in first or nothing goes on.
     if (!FoldLog(dataFile, &error)) {
         *message = QStringLiteral("数据文件 %1 旁的日志未能并入数据文件（%2）。为免丢失数据，"
-                                  "数据文件和日志都未作改动。").arg(dataFile, error);
+                                  "数据文件和日志都未作改动。")
+                       .arg(dataFile, error);
         return OpenResult::Failed;
     }
 
     // Working copies of a start that was killed are of no use to anybody.
     const QDir dir(paths.dir());
-    for (const QString &stale : dir.entryList({QStringLiteral("*~~*.dat*"), QStringLiteral("data.dat.plain-*")}, QDir::Files))
+    for (const QString &stale :
+         dir.entryList({QStringLiteral("*~~*.dat*"), QStringLiteral("data.dat.plain-*")}, QDir::Files))
         QFile::remove(dir.filePath(stale));
 
     const QString working = paths.newWorkingCopy();
@@ -351,7 +350,8 @@ DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *
     if (!LooksHealthy(working, &error)) {
         QFile::remove(working);
         *message = QStringLiteral("数据文件 %1 已损坏，无法打开（%2）。文件未作任何改动，"
-                                  "请从 autobackup 文件夹中的备份恢复。").arg(dataFile, error);
+                                  "请从 autobackup 文件夹中的备份恢复。")
+                       .arg(dataFile, error);
         return OpenResult::Damaged;
     }
     // Only a file that passed the checks may push an older copy out of the backups.

@@ -16,7 +16,12 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Money() = default;
-    static constexpr Money fromRaw(std::int64_t raw) { Money m; m.m_raw = raw; return m; }
+    static constexpr Money fromRaw(std::int64_t raw)
+    {
+        Money m;
+        m.m_raw = raw;
+        return m;
+    }
     static constexpr Money fromUnits(std::int64_t units) { return fromRaw(units * Scale); }
 
     // Parses "12", "-12.5", "1,234.5678", " 3. ". More than four decimals is refused,
@@ -43,8 +48,16 @@ public:
     constexpr Money operator-() const { return fromRaw(-m_raw); }
     constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
-    Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    Money &operator+=(Money o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     // Quantity times a price: exact, since a quantity is whole.
     constexpr Money operator*(std::int64_t n) const { return fromRaw(m_raw * n); }
     constexpr auto operator<=>(const Money &) const = default;

@@ -47,9 +47,10 @@ private:
 PasswordStore::Cost g_cost = PasswordStore::Cost::Interactive;
 
 struct Limits {
-    unsigned long long ops = g_cost == PasswordStore::Cost::Minimum ? crypto_pwhash_OPSLIMIT_MIN
-                                                                    : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    size_t mem = g_cost == PasswordStore::Cost::Minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    unsigned long long ops
+        = g_cost == PasswordStore::Cost::Minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    size_t mem
+        = g_cost == PasswordStore::Cost::Minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
 };
 
 QByteArray randomBytes(size_t n)
@@ -111,8 +112,7 @@ QByteArray padded(const QString &text)
 std::optional<QString> unpadded(QByteArray b)
 {
     size_t length = 0;
-    if (sodium_unpad(&length, reinterpret_cast<const unsigned char *>(b.constData()), size_t(b.size()), kPadBlock)
-        != 0)
+    if (sodium_unpad(&length, reinterpret_cast<const unsigned char *>(b.constData()), size_t(b.size()), kPadBlock) != 0)
         return std::nullopt;
     b.truncate(qsizetype(length));
     return QString::fromUtf8(b);
@@ -144,9 +144,10 @@ std::optional<QByteArray> fromB64(const QString &s)
 
 QString recordText(const Record &r)
 {
-    return QStringList{QString(), kRecoveryTag, kRecoveryVersion,
-                       QStringLiteral("m=%1,t=%2").arg(r.limits.mem).arg(r.limits.ops), b64(r.answerSalt),
-                       b64(r.sealedPassword), b64(r.passwordSalt), b64(r.sealedAnswerKey)}
+    return QStringList{QString(),           kRecoveryTag,
+                       kRecoveryVersion,    QStringLiteral("m=%1,t=%2").arg(r.limits.mem).arg(r.limits.ops),
+                       b64(r.answerSalt),   b64(r.sealedPassword),
+                       b64(r.passwordSalt), b64(r.sealedAnswerKey)}
         .join(QLatin1Char('$'));
 }
 
@@ -157,7 +158,8 @@ std::optional<Record> parseRecord(const QString &text)
         return std::nullopt;
     Record r;
     const QStringList limits = parts[3].split(QLatin1Char(','));
-    if (limits.size() != 2 || !limits[0].startsWith(QStringLiteral("m=")) || !limits[1].startsWith(QStringLiteral("t=")))
+    if (limits.size() != 2 || !limits[0].startsWith(QStringLiteral("m="))
+        || !limits[1].startsWith(QStringLiteral("t=")))
         return std::nullopt;
     bool memOk = false;
     bool opsOk = false;
@@ -192,8 +194,8 @@ QString sealWithAnswerKey(Record r, const SecretKey &answerKey, const QString &p
     r.passwordSalt = randomBytes(crypto_pwhash_SALTBYTES);
     SecretKey passwordKey;
     deriveKey(passwordKey, password, r.passwordSalt, r.limits);
-    r.sealedAnswerKey = seal(QByteArray(reinterpret_cast<const char *>(answerKey.data()), qsizetype(answerKey.size())),
-                             passwordKey);
+    r.sealedAnswerKey
+        = seal(QByteArray(reinterpret_cast<const char *>(answerKey.data()), qsizetype(answerKey.size())), passwordKey);
     return recordText(r);
 }
 
@@ -268,7 +270,7 @@ bool PasswordStore::IsHash(const QString &stored)
     const QByteArray s = stored.toLatin1();
     return crypto_pwhash_str_needs_rehash(s.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != -1;
+           != -1;
 }
 
 bool PasswordStore::VerifyPassword(const QString &stored, const QString &typed)

@@ -8,9 +8,9 @@ namespace lumeno {
 const QStringList &PresetLists::names()
 {
     static const QStringList n = {
-        QStringLiteral("FinaGet"),      QStringLiteral("FinaPay"),   QStringLiteral("FinaInfo"),
-        QStringLiteral("FinaMoney"),    QStringLiteral("FinaBank"),  QStringLiteral("FinaDebit"),
-        QStringLiteral("FinaStock"),    QStringLiteral("BatchNameGet"), QStringLiteral("BatchNamePay"),
+        QStringLiteral("FinaGet"),   QStringLiteral("FinaPay"),      QStringLiteral("FinaInfo"),
+        QStringLiteral("FinaMoney"), QStringLiteral("FinaBank"),     QStringLiteral("FinaDebit"),
+        QStringLiteral("FinaStock"), QStringLiteral("BatchNameGet"), QStringLiteral("BatchNamePay"),
     };
     return n;
 }
@@ -45,15 +45,16 @@ void PresetLists::LoadPresets(const QSqlDatabase &db)
     for (const QString &name : names()) {
         QStringList l;
         if (name == QLatin1String("FinaInfo")) {
-            QSqlQuery q = sql::exec(db, QStringLiteral("select RecNo, DefText from dDefInfo where DefType=? order by RecNo"),
-                                    {name});
+            QSqlQuery q = sql::exec(
+                db, QStringLiteral("select RecNo, DefText from dDefInfo where DefType=? order by RecNo"), {name});
             QHash<int, QString> byPosition;
             while (q.next())
                 byPosition.insert(q.value(0).toInt(), q.value(1).toString());
             for (int pos = 1; pos <= FinaInfoSlots; ++pos)
                 l.append(byPosition.value(pos, QStringLiteral("0")));
         } else {
-            QSqlQuery q = sql::exec(db, QStringLiteral("select DefText from dDefInfo where DefType=? order by RecNo"), {name});
+            QSqlQuery q
+                = sql::exec(db, QStringLiteral("select DefText from dDefInfo where DefType=? order by RecNo"), {name});
             while (q.next())
                 l.append(q.value(0).toString());
         }

@@ -24,10 +24,7 @@ public:
         message(Icon::Question, caption, text);
         return false;
     }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
     QString openFileName(const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
 };

@@ -19,12 +19,10 @@ public:
     virtual void message(Icon icon, const QString &caption, const QString &text) = 0;
     virtual bool question(const QString &caption, const QString &text) = 0;
     // An input box; nullopt when the user cancels.
-    virtual std::optional<QString> input(const QString &caption, const QString &prompt,
-                                         const QString &initial) = 0;
+    virtual std::optional<QString> input(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // File dialogs; an empty text when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &filter) = 0;
-    virtual QString saveFileName(const QString &caption, const QString &suggested,
-                                 const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) = 0;
     // A save dialog offering several file types, each "name(*.ext)"; `type` is the
     // 0-based type chosen when it opens and, on return, the one the user chose. It asks
     // before overwriting a file.

@@ -31,15 +31,16 @@ QString nowDefault()
     return QString::fromLatin1(kNow);
 }
 
-const QString kViewFinaDetail = QStringLiteral(
-    "create view vFinaDetail as SELECT a.BatchName, BusiDate, FinaItemType, FinaID, CurBal, b.* "
-    "FROM tFinaBatch AS a INNER JOIN tFinaDetail AS b ON a.BatchNo=b.BatchNo");
+const QString kViewFinaDetail
+    = QStringLiteral("create view vFinaDetail as SELECT a.BatchName, BusiDate, FinaItemType, FinaID, CurBal, b.* "
+                     "FROM tFinaBatch AS a INNER JOIN tFinaDetail AS b ON a.BatchNo=b.BatchNo");
 
 QString createLogInfo()
 {
     return QStringLiteral("create table tLogInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                           "LogType SMALLINT DEFAULT 0, LogDate DATETIME DEFAULT %1, "
-                          "LogText TEXT, LogText2 TEXT)").arg(nowDefault());
+                          "LogText TEXT, LogText2 TEXT)")
+        .arg(nowDefault());
 }
 
 QString createTopicInfo()
@@ -92,20 +93,23 @@ void Schema::CreateTables(const QSqlDatabase &db)
         QStringLiteral("create table tFinaBatch(ID INTEGER PRIMARY KEY AUTOINCREMENT, BatchNo INTEGER DEFAULT 0, "
                        "OccurDate DATETIME DEFAULT %1, FinaID INTEGER, OccurBal INTEGER DEFAULT 0, "
                        "CurBal INTEGER DEFAULT 0, MyMemo TEXT, BatchName VARCHAR(50), "
-                       "BusiDate DATETIME DEFAULT %1, FinaItemType INTEGER, SpeciID INTEGER)").arg(nowDefault()),
+                       "BusiDate DATETIME DEFAULT %1, FinaItemType INTEGER, SpeciID INTEGER)")
+            .arg(nowDefault()),
         QStringLiteral("create table tFinaDetail(ID INTEGER PRIMARY KEY AUTOINCREMENT, BatchNo INTEGER, "
                        "FinaItemID INTEGER, OccurBal INTEGER DEFAULT 0, MyMemo VARCHAR(50), RecNo INTEGER)"),
         QStringLiteral("create table dFinaItemInfo(FinaItemID INTEGER PRIMARY KEY, FinaItemType INTEGER, "
                        "FinaItemGroup INTEGER DEFAULT 0, FinaItemName VARCHAR(50), FinaItemLevel INTEGER, "
                        "IsDel INTEGER DEFAULT 0, RecNo INTEGER)"),
-        QStringLiteral("create table tSpeciBusi(SpeciID INTEGER PRIMARY KEY, BusiProp INTEGER, BusiDate DATETIME, "
-                       "OccurBal INTEGER DEFAULT 0, FinaID INTEGER, FinaID2 INTEGER, MyMemo TEXT, RepaidSpeciID INTEGER)"),
+        QStringLiteral(
+            "create table tSpeciBusi(SpeciID INTEGER PRIMARY KEY, BusiProp INTEGER, BusiDate DATETIME, "
+            "OccurBal INTEGER DEFAULT 0, FinaID INTEGER, FinaID2 INTEGER, MyMemo TEXT, RepaidSpeciID INTEGER)"),
         QStringLiteral("create table tFinaBal(ID INTEGER PRIMARY KEY AUTOINCREMENT, FinaID INTEGER, "
                        "BeginDate DATETIME, BeginBal INTEGER, EndDate DATETIME, EndBal INTEGER)"),
         QStringLiteral("create table tmpStatBal(ID INTEGER PRIMARY KEY AUTOINCREMENT, BusiDate DATETIME, CurBal REAL)"),
         QStringLiteral("create table tStockDetail(ID INTEGER PRIMARY KEY AUTOINCREMENT, RecNo INTEGER, "
                        "BatchNo INTEGER, StockNo VARCHAR(6), StockName VARCHAR(10), OccurNum INTEGER, "
-                       "CurNum INTEGER, Price INTEGER DEFAULT 0, Amt INTEGER DEFAULT 0, Fare INTEGER DEFAULT 0, CostBefore INTEGER)"),
+                       "CurNum INTEGER, Price INTEGER DEFAULT 0, Amt INTEGER DEFAULT 0, Fare INTEGER DEFAULT 0, "
+                       "CostBefore INTEGER)"),
         QStringLiteral("create table dStockInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, StockNo VARCHAR(6), "
                        "StockName VARCHAR(10), CurNum INTEGER DEFAULT 0, Cost INTEGER DEFAULT 0)"),
         QStringLiteral("create table dStock(ID INTEGER PRIMARY KEY AUTOINCREMENT, StockMarket VARCHAR(2), "
@@ -161,17 +165,18 @@ void Schema::LinkEarlierRepayments(const QSqlDatabase &db)
     // A repayment copied its loan's counterpart account and amount, and the loan was marked.
     // Only pairs where neither side has another such match are linked: a guess could take
     // the mark off the wrong loan later.
-    run(db, QStringLiteral(
-                "with cand as (select r.SpeciID as rid, l.SpeciID as lid from tSpeciBusi r join tSpeciBusi l "
-                "on l.BusiProp = case r.BusiProp when 6 then 3 else 4 end and l.FinaID = r.FinaID "
-                "and l.OccurBal = r.OccurBal "
-                "and exists(select 1 from tFinaBatch b where b.SpeciID = l.SpeciID "
-                "and substr(b.BatchName, -length(?)) = ?) "
-                "where r.BusiProp in (5, 6) and r.RepaidSpeciID is null), "
-                "single as (select rid, min(lid) as lid from cand group by rid having count(*) = 1 "
-                "and min(lid) not in (select lid from cand group by lid having count(*) > 1)) "
-                "update tSpeciBusi set RepaidSpeciID = (select lid from single where single.rid = tSpeciBusi.SpeciID) "
-                "where SpeciID in (select rid from single)"),
+    run(db,
+        QStringLiteral(
+            "with cand as (select r.SpeciID as rid, l.SpeciID as lid from tSpeciBusi r join tSpeciBusi l "
+            "on l.BusiProp = case r.BusiProp when 6 then 3 else 4 end and l.FinaID = r.FinaID "
+            "and l.OccurBal = r.OccurBal "
+            "and exists(select 1 from tFinaBatch b where b.SpeciID = l.SpeciID "
+            "and substr(b.BatchName, -length(?)) = ?) "
+            "where r.BusiProp in (5, 6) and r.RepaidSpeciID is null), "
+            "single as (select rid, min(lid) as lid from cand group by rid having count(*) = 1 "
+            "and min(lid) not in (select lid from cand group by lid having count(*) > 1)) "
+            "update tSpeciBusi set RepaidSpeciID = (select lid from single where single.rid = tSpeciBusi.SpeciID) "
+            "where SpeciID in (select rid from single)"),
         {QStringLiteral("(已归还)"), QStringLiteral("(已归还)")});
 }
 
@@ -196,17 +201,19 @@ void Schema::EnsureIndexes(const QSqlDatabase &db)
 
 void Schema::Seed(const QSqlDatabase &db, const QDate &today, const QString &storedPassword)
 {
-    run(db, QStringLiteral("insert into dSysCfg(SqlVer, AppVer, SoftTitle, BusiDate, LoginPwd, PwdFoundEnabled) "
-                           "values(?, ?, ?, ?, ?, 0)"),
+    run(db,
+        QStringLiteral("insert into dSysCfg(SqlVer, AppVer, SoftTitle, BusiDate, LoginPwd, PwdFoundEnabled) "
+                       "values(?, ?, ?, ?, ?, 0)"),
         {currentVersion(), ProgramVersion::text(), defaultTitle(), sql::dateText(today), storedPassword});
 
-    const QStringList types = {QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务"),
-                               QStringLiteral("投资")};
+    const QStringList types
+        = {QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务"), QStringLiteral("投资")};
     for (int i = 0; i < types.size(); ++i)
         run(db, QStringLiteral("insert into dFinaType(FinaTypeID, FinaTypeName) values(?, ?)"), {i + 1, types[i]});
 
-    run(db, QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
-                           "FinaItemLevel, IsDel, RecNo) values(?, ?, 0, ?, 1, 0, ?)"),
+    run(db,
+        QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
+                       "FinaItemLevel, IsDel, RecNo) values(?, ?, 0, ?, 1, 0, ?)"),
         {systemCategoryId(), systemCategoryType(), QStringLiteral("系统科目"), systemCategoryId()});
 
     // Categories take their identifiers from the same counter the category page uses.
@@ -222,8 +229,9 @@ void Schema::Seed(const QSqlDatabase &db, const QDate &today, const QString &sto
             throw DbError(QStringLiteral("category %1 names an unknown parent %2").arg(name, parent));
         if (parent.isEmpty())
             topIds.insert(QString::number(type) + name, id);
-        run(db, QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
-                               "FinaItemLevel, IsDel, RecNo) values(?, ?, ?, ?, ?, 0, ?)"),
+        run(db,
+            QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemName, "
+                           "FinaItemLevel, IsDel, RecNo) values(?, ?, ?, ?, ?, 0, ?)"),
             {id, type, parentId, name, parent.isEmpty() ? 1 : 2, parent.isEmpty() ? id : parentId});
     }
     run(db, QStringLiteral("insert into dIDInfo(IDType, IDValue) values('FinaItemID', ?)"), {nextId});
@@ -286,12 +294,14 @@ namespace {
 void convertSystemCategory(const QSqlDatabase &db)
 {
     const int id = Schema::systemCategoryId();
-    run(db, QStringLiteral("update dFinaItemInfo set FinaItemType=?, FinaItemGroup=0, FinaItemLevel=1, IsDel=0, RecNo=? "
-                           "where FinaItemID=? and (FinaItemType is not ? or FinaItemGroup is not 0 "
-                           "or FinaItemLevel is not 1 or IsDel is not 0 or RecNo is not ?)"),
+    run(db,
+        QStringLiteral("update dFinaItemInfo set FinaItemType=?, FinaItemGroup=0, FinaItemLevel=1, IsDel=0, RecNo=? "
+                       "where FinaItemID=? and (FinaItemType is not ? or FinaItemGroup is not 0 "
+                       "or FinaItemLevel is not 1 or IsDel is not 0 or RecNo is not ?)"),
         {Schema::systemCategoryType(), id, id, Schema::systemCategoryType(), id});
-    run(db, QStringLiteral("update dFinaItemInfo set FinaItemGroup=0, FinaItemLevel=1, RecNo=FinaItemID "
-                           "where FinaItemGroup=? and FinaItemID<>?"),
+    run(db,
+        QStringLiteral("update dFinaItemInfo set FinaItemGroup=0, FinaItemLevel=1, RecNo=FinaItemID "
+                       "where FinaItemGroup=? and FinaItemID<>?"),
         {id, id});
 }
 
@@ -317,8 +327,9 @@ bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
         // The engine cannot add a column whose default is the current time, so the
         // plans table is rebuilt with its new columns; existing plans keep them empty.
         run(db, createPlanInfo(QStringLiteral("dPlanInfoNew")));
-        run(db, QStringLiteral("insert into dPlanInfoNew(ID, OccurDate, PlanName, PlanText, Status, BeginDate, EndDate) "
-                               "select ID, OccurDate, PlanName, PlanText, Status, null, null from dPlanInfo"));
+        run(db,
+            QStringLiteral("insert into dPlanInfoNew(ID, OccurDate, PlanName, PlanText, Status, BeginDate, EndDate) "
+                           "select ID, OccurDate, PlanName, PlanText, Status, null, null from dPlanInfo"));
         run(db, QStringLiteral("drop table dPlanInfo"));
         run(db, QStringLiteral("alter table dPlanInfoNew rename to dPlanInfo"));
         run(db, createTopicInfo());

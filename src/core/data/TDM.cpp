@@ -154,8 +154,9 @@ void TDM::CloseDictionaries()
 void TDM::RefreshAccounts()
 {
     m_accounts.clear();
-    QSqlQuery q = sql::exec(db(), QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal from dFinaInfo "
-                                                 "where FinaTypeID in (?, ?, ?) order by FinaTypeID, FinaID"),
+    QSqlQuery q = sql::exec(db(),
+                            QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal from dFinaInfo "
+                                           "where FinaTypeID in (?, ?, ?) order by FinaTypeID, FinaID"),
                             {stored(AccountType::Cash), stored(AccountType::Bank), stored(AccountType::Debt)});
     while (q.next())
         m_accounts.append({q.value(0).toInt(), accountTypeFromStored(q.value(1).toInt()), q.value(2).toString(),
@@ -165,12 +166,15 @@ void TDM::RefreshAccounts()
 QList<CategoryRow> TDM::readCategories(int type) const
 {
     QList<CategoryRow> rows;
-    QSqlQuery q = sql::exec(db(), QStringLiteral("select FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, FinaItemName "
-                                                 "from dFinaItemInfo where FinaItemType in (?, ?) and IsDel = 0 "
-                                                 "order by RecNo, FinaItemLevel desc, FinaItemID"),
-                            {type, 3});
+    QSqlQuery q
+        = sql::exec(db(),
+                    QStringLiteral("select FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, FinaItemName "
+                                   "from dFinaItemInfo where FinaItemType in (?, ?) and IsDel = 0 "
+                                   "order by RecNo, FinaItemLevel desc, FinaItemID"),
+                    {type, 3});
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toString()});
+        rows.append(
+            {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toString()});
     return rows;
 }
 

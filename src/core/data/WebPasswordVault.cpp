@@ -87,7 +87,8 @@ std::optional<Salt> parseSalt(const QString &text)
     if (parts.size() != 3 || parts[0] != kSaltTag)
         return std::nullopt;
     const QStringList limits = parts[1].split(QLatin1Char(','));
-    if (limits.size() != 2 || !limits[0].startsWith(QStringLiteral("m=")) || !limits[1].startsWith(QStringLiteral("t=")))
+    if (limits.size() != 2 || !limits[0].startsWith(QStringLiteral("m="))
+        || !limits[1].startsWith(QStringLiteral("t=")))
         return std::nullopt;
     bool memOk = false;
     bool opsOk = false;
@@ -137,9 +138,9 @@ QString seal(const QString &plain, const unsigned char *key)
     sodium_pad(&length, reinterpret_cast<unsigned char *>(b.data()), unpadded, kPadBlock, size_t(b.size()));
     b.resize(qsizetype(length));
 
-    QByteArray out(qsizetype(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + b.size()
-                             + crypto_aead_xchacha20poly1305_ietf_ABYTES),
-                   Qt::Uninitialized);
+    QByteArray out(
+        qsizetype(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + b.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES),
+        Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(out.data());
     randombytes_buf(nonce, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
     unsigned long long sealedLength = 0;
@@ -246,14 +247,16 @@ void WebPasswordVault::Unlock(const QSqlDatabase &db, const QString &loginPasswo
             if (!IsSealed(p.stored))
                 continue;
             if (const std::optional<QString> plain = open(p.stored, key.bytes))
-                sql::exec(db, QStringLiteral("update dWebInfo set LoginPwd=? where ID=?"), {seal(*plain, next.bytes), p.id});
+                sql::exec(db, QStringLiteral("update dWebInfo set LoginPwd=? where ID=?"),
+                          {seal(*plain, next.bytes), p.id});
         }
         sql::exec(db, QStringLiteral("update dSysCfg set WebKeySalt=?"), {saltText(salt)});
         std::swap(key.bytes, next.bytes);
     }
     for (const StoredPassword &p : storedPasswords(db)) {
         if (!IsSealed(p.stored))
-            sql::exec(db, QStringLiteral("update dWebInfo set LoginPwd=? where ID=?"), {seal(p.stored, key.bytes), p.id});
+            sql::exec(db, QStringLiteral("update dWebInfo set LoginPwd=? where ID=?"),
+                      {seal(p.stored, key.bytes), p.id});
     }
     t.commit();
     m_key = key.release();

@@ -7,9 +7,9 @@ namespace lumeno {
 
 QStringList DesktopCalculator::candidates()
 {
-    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),          QStringLiteral("mate-calc"),
-            QStringLiteral("galculator"),       QStringLiteral("qalculate-gtk"),  QStringLiteral("qalculate-qt"),
-            QStringLiteral("xfce4-calculator"), QStringLiteral("speedcrunch"),    QStringLiteral("xcalc")};
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),         QStringLiteral("mate-calc"),
+            QStringLiteral("galculator"),       QStringLiteral("qalculate-gtk"), QStringLiteral("qalculate-qt"),
+            QStringLiteral("xfce4-calculator"), QStringLiteral("speedcrunch"),   QStringLiteral("xcalc")};
 }
 
 QString DesktopCalculator::Find(const QStringList &paths)

@@ -13,13 +13,10 @@ namespace {
 QString folderFor(ShortcutKind kind)
 {
     switch (kind) {
-    case ShortcutKind::Desktop:
-        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    case ShortcutKind::Desktop: return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     case ShortcutKind::QuickLaunch:
-    case ShortcutKind::StartMenu:
-        return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    case ShortcutKind::SendTo:
-        return {};
+    case ShortcutKind::StartMenu: return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    case ShortcutKind::SendTo: return {};
     }
     return {};
 }
@@ -62,20 +59,22 @@ QString safeFileName(const QString &name)
 {
     QString f;
     for (const QChar c : name)
-        f += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) ? QLatin1Char('_') : c;
+        f += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+                 ? QLatin1Char('_')
+                 : c;
     return f.isEmpty() || f.startsWith(QLatin1Char('.')) ? QStringLiteral("_") + f : f;
 }
 
 } // namespace
 
-QString CreateShortcut(const QString &target, const QString &name, const QStringList &arguments,
-                       ShortcutKind kind, const QString &folderOverride, const QString &fileName)
+QString CreateShortcut(const QString &target, const QString &name, const QStringList &arguments, ShortcutKind kind,
+                       const QString &folderOverride, const QString &fileName)
 {
     const QString folder = folderOverride.isEmpty() ? folderFor(kind) : folderOverride;
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
-    const QString path =
-        QDir(folder).filePath(safeFileName(fileName.isEmpty() ? name : fileName) + QStringLiteral(".desktop"));
+    const QString path
+        = QDir(folder).filePath(safeFileName(fileName.isEmpty() ? name : fileName) + QStringLiteral(".desktop"));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};

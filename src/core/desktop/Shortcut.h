@@ -14,12 +14,12 @@ enum class ShortcutKind { Desktop = 0, SendTo = 1, QuickLaunch = 2, StartMenu = 
 // for Desktop), as `fileName`.desktop (`name` when empty). Every value is escaped, so no
 // title or path can add lines or arguments of its own. Returns the file written, or an
 // empty text when there is no such folder.
-QString CreateShortcut(const QString &target, const QString &name, const QStringList &arguments,
-                       ShortcutKind kind, const QString &folderOverride = {}, const QString &fileName = {});
+QString CreateShortcut(const QString &target, const QString &name, const QStringList &arguments, ShortcutKind kind,
+                       const QString &folderOverride = {}, const QString &fileName = {});
 // The launcher of this start: a book in a folder chosen with --data-dir gets a launcher
 // of its own that opens that folder again, beside the one of the default book.
-QString CreateQuickLaunchShortcut(const QString &programFile, const QString &title,
-                                  const QStringList &arguments = {}, const QString &folderOverride = {});
+QString CreateQuickLaunchShortcut(const QString &programFile, const QString &title, const QStringList &arguments = {},
+                                  const QString &folderOverride = {});
 
 // Desktop Linux has no firewall list of authorised programs; the step does nothing.
 void AuthoriseInFirewall();

@@ -9,11 +9,12 @@ namespace lumeno {
 
 namespace {
 
-const QString kColumns = QStringLiteral("FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, FinaItemName, IsDel, RecNo");
+const QString kColumns
+    = QStringLiteral("FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, FinaItemName, IsDel, RecNo");
 
 Category fromQuery(const QSqlQuery &q)
 {
-    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+    return {q.value(0).toInt(),    q.value(1).toInt(),      q.value(2).toInt(), q.value(3).toInt(),
             q.value(4).toString(), q.value(5).toInt() != 0, q.value(6).toInt()};
 }
 
@@ -51,7 +52,8 @@ QList<Category> Categories::LoadCategoryPage(const QSqlDatabase &db, const QStri
 {
     if (types.trimmed() == QLatin1String("-1"))
         return readAll(sql::exec(db, QStringLiteral("select %1 from dFinaItemInfo where IsDel=1 "
-                                                    "order by RecNo, FinaItemLevel, FinaItemID").arg(kColumns)));
+                                                    "order by RecNo, FinaItemLevel, FinaItemID")
+                                         .arg(kColumns)));
     // The type list is a fixed choice of the page, but it still travels as bound values.
     QVariantList binds;
     QStringList marks;
@@ -59,18 +61,22 @@ QList<Category> Categories::LoadCategoryPage(const QSqlDatabase &db, const QStri
         binds << t.trimmed().toInt();
         marks << QStringLiteral("?");
     }
-    return readAll(sql::exec(db, QStringLiteral("select %1 from dFinaItemInfo where FinaItemType in (%2) and IsDel=0 "
-                                                "order by RecNo, FinaItemLevel, FinaItemID").arg(kColumns, marks.join(QLatin1Char(','))),
+    return readAll(sql::exec(db,
+                             QStringLiteral("select %1 from dFinaItemInfo where FinaItemType in (%2) and IsDel=0 "
+                                            "order by RecNo, FinaItemLevel, FinaItemID")
+                                 .arg(kColumns, marks.join(QLatin1Char(','))),
                              binds));
 }
 
 CategoryGroups Categories::LoadCategoryGroups(const QSqlDatabase &db)
 {
     CategoryGroups g{{QStringLiteral("0")}, {QString()}};
-    QSqlQuery q = sql::exec(db, QStringLiteral("select FinaItemID, FinaItemType, FinaItemGroup, FinaItemName from dFinaItemInfo "
-                                               "where FinaItemType in (?, ?, ?) and FinaItemGroup=0 and IsDel=0 and FinaItemName<>? "
-                                               "order by FinaItemType, FinaItemID"),
-                            {1, 2, 3, QStringLiteral("新科目")});
+    QSqlQuery q = sql::exec(
+        db,
+        QStringLiteral("select FinaItemID, FinaItemType, FinaItemGroup, FinaItemName from dFinaItemInfo "
+                       "where FinaItemType in (?, ?, ?) and FinaItemGroup=0 and IsDel=0 and FinaItemName<>? "
+                       "order by FinaItemType, FinaItemID"),
+        {1, 2, 3, QStringLiteral("新科目")});
     while (q.next()) {
         g.keys << q.value(0).toString();
         g.names << q.value(3).toString();
@@ -98,11 +104,12 @@ Category Categories::Save(TDM &dm, Category c)
         c.level = 1;
         c.recNo = c.id;
     }
-    sql::exec(db, QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, "
-                                 "FinaItemName, IsDel, RecNo) values(?, ?, ?, ?, ?, ?, ?) "
-                                 "on conflict(FinaItemID) do update set FinaItemType=excluded.FinaItemType, "
-                                 "FinaItemGroup=excluded.FinaItemGroup, FinaItemLevel=excluded.FinaItemLevel, "
-                                 "FinaItemName=excluded.FinaItemName, IsDel=excluded.IsDel, RecNo=excluded.RecNo"),
+    sql::exec(db,
+              QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, "
+                             "FinaItemName, IsDel, RecNo) values(?, ?, ?, ?, ?, ?, ?) "
+                             "on conflict(FinaItemID) do update set FinaItemType=excluded.FinaItemType, "
+                             "FinaItemGroup=excluded.FinaItemGroup, FinaItemLevel=excluded.FinaItemLevel, "
+                             "FinaItemName=excluded.FinaItemName, IsDel=excluded.IsDel, RecNo=excluded.RecNo"),
               {c.id, c.type, c.group, c.level, c.name, c.isDel ? 1 : 0, c.recNo});
     t.commit();
     dm.RefreshCategoryLists();
@@ -133,14 +140,21 @@ void Categories::SetDeleted(TDM &dm, int id, bool deleted)
 
 QList<Category> Categories::PickerParents(const QSqlDatabase &db, int kind)
 {
-    return readAll(sql::exec(db, QStringLiteral("select %1 from dFinaItemInfo where FinaItemType in (?, 3) and FinaItemLevel=1 "
-                                                "and IsDel=0 order by FinaItemType, FinaItemID").arg(kColumns), {kind}));
+    return readAll(
+        sql::exec(db,
+                  QStringLiteral("select %1 from dFinaItemInfo where FinaItemType in (?, 3) and FinaItemLevel=1 "
+                                 "and IsDel=0 order by FinaItemType, FinaItemID")
+                      .arg(kColumns),
+                  {kind}));
 }
 
 QList<Category> Categories::PickerChildren(const QSqlDatabase &db, int parentId)
 {
-    return readAll(sql::exec(db, QStringLiteral("select %1 from dFinaItemInfo where FinaItemGroup=? and IsDel=0 "
-                                                "order by FinaItemID").arg(kColumns), {parentId}));
+    return readAll(sql::exec(db,
+                             QStringLiteral("select %1 from dFinaItemInfo where FinaItemGroup=? and IsDel=0 "
+                                            "order by FinaItemID")
+                                 .arg(kColumns),
+                             {parentId}));
 }
 
 QRect Categories::PlacePicker(const QRect &editor, const QSize &picker, const QRect &workArea)

@@ -15,8 +15,8 @@ class TDM;
 
 struct Category {
     int id = 0;
-    int type = 1;   // 1 income, 2 expense, 3 both
-    int group = 0;  // parent's id; 0 for a top-level category
+    int type = 1;  // 1 income, 2 expense, 3 both
+    int group = 0; // parent's id; 0 for a top-level category
     int level = 1;
     QString name;
     bool isDel = false;

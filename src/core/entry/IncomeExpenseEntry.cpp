@@ -9,7 +9,10 @@
 
 namespace lumeno {
 
-IncomeExpenseEntry::IncomeExpenseEntry(TDM &dm) : BatchEntry(dm) { m_kind = BusinessKind::Income; }
+IncomeExpenseEntry::IncomeExpenseEntry(TDM &dm) : BatchEntry(dm)
+{
+    m_kind = BusinessKind::Income;
+}
 
 QString IncomeExpenseEntry::title(BusinessKind kind)
 {
@@ -61,8 +64,10 @@ bool IncomeExpenseEntry::OpenEdit(int batchNo)
     if (!loadStored(batchNo))
         return false;
     m_kind = m_kind == BusinessKind::Income ? BusinessKind::Income : BusinessKind::Expense;
-    QSqlQuery lines = sql::exec(m_dm.db(), QStringLiteral("select a.ID, a.FinaItemID, a.MyMemo, a.OccurBal from tFinaDetail a "
-                                                          "where BatchNo=? order by a.RecNo, a.ID"), {batchNo});
+    QSqlQuery lines = sql::exec(m_dm.db(),
+                                QStringLiteral("select a.ID, a.FinaItemID, a.MyMemo, a.OccurBal from tFinaDetail a "
+                                               "where BatchNo=? order by a.RecNo, a.ID"),
+                                {batchNo});
     while (lines.next()) {
         const Money amount = Money::fromVariant(lines.value(3));
         m_lines.append({lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toString(), amount, amount});
@@ -152,10 +157,14 @@ bool IncomeExpenseEntry::Post()
     for (int i = 0; i < kept.size(); ++i) {
         const EntryLine &l = kept[i];
         if (l.id == 0)
-            sql::exec(db, QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"),
-                      {batchNo, l.categoryId, l.amount.toVariant(), l.memo, i + 1});
+            sql::exec(
+                db,
+                QStringLiteral(
+                    "insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"),
+                {batchNo, l.categoryId, l.amount.toVariant(), l.memo, i + 1});
         else
-            sql::exec(db, QStringLiteral("update tFinaDetail set FinaItemID=?, OccurBal=?, MyMemo=?, RecNo=? where ID=?"),
+            sql::exec(db,
+                      QStringLiteral("update tFinaDetail set FinaItemID=?, OccurBal=?, MyMemo=?, RecNo=? where ID=?"),
                       {l.categoryId, l.amount.toVariant(), l.memo, i + 1, l.id});
     }
 

@@ -14,8 +14,8 @@ namespace lumeno {
 class TDM;
 
 struct EntryLine {
-    int id = 0;          // 0 until stored
-    int categoryId = 0;  // 0: no category; such a line is dropped when the batch is written, if it has no amount
+    int id = 0;         // 0 until stored
+    int categoryId = 0; // 0: no category; such a line is dropped when the batch is written, if it has no amount
     QString memo;
     Money amount;
     Money amountAtEditStart;

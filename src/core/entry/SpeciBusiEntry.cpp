@@ -18,12 +18,72 @@ SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
     const QList<AccountType> debt = {AccountType::Debt};
     const QList<AccountType> mine = {AccountType::Cash, AccountType::Bank};
     switch (p) {
-    case 1: return {QStringLiteral("存款业务"), QStringLiteral("存 款 业 务"), QStringLiteral("存入账户"), QStringLiteral("现金"), own, own, K::Deposit, K::Withdrawal, 2, 3};
-    case 2: return {QStringLiteral("取款业务"), QStringLiteral("取 款 业 务"), QStringLiteral("取出账户"), QStringLiteral("现金"), own, own, K::Withdrawal, K::Deposit, 4, 5};
-    case 3: return {QStringLiteral("借出业务"), QStringLiteral("借 出 业 务"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), debt, mine, K::Lending, K::Borrowing, 6, 7};
-    case 4: return {QStringLiteral("借入业务"), QStringLiteral("借 入 业 务"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), debt, mine, K::Borrowing, K::Lending, 8, 9};
-    case 5: return {QStringLiteral("借入归还"), QStringLiteral("借 入 归 还"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), debt, mine, K::LendingRepaid, K::BorrowingRepaid, -1, -1};
-    case 6: return {QStringLiteral("借出归还"), QStringLiteral("借 出 归 还"), QStringLiteral("对方账户"), QStringLiteral("我方账户"), debt, mine, K::BorrowingRepaid, K::LendingRepaid, -1, -1};
+    case 1:
+        return {QStringLiteral("存款业务"),
+                QStringLiteral("存 款 业 务"),
+                QStringLiteral("存入账户"),
+                QStringLiteral("现金"),
+                own,
+                own,
+                K::Deposit,
+                K::Withdrawal,
+                2,
+                3};
+    case 2:
+        return {QStringLiteral("取款业务"),
+                QStringLiteral("取 款 业 务"),
+                QStringLiteral("取出账户"),
+                QStringLiteral("现金"),
+                own,
+                own,
+                K::Withdrawal,
+                K::Deposit,
+                4,
+                5};
+    case 3:
+        return {QStringLiteral("借出业务"),
+                QStringLiteral("借 出 业 务"),
+                QStringLiteral("对方账户"),
+                QStringLiteral("我方账户"),
+                debt,
+                mine,
+                K::Lending,
+                K::Borrowing,
+                6,
+                7};
+    case 4:
+        return {QStringLiteral("借入业务"),
+                QStringLiteral("借 入 业 务"),
+                QStringLiteral("对方账户"),
+                QStringLiteral("我方账户"),
+                debt,
+                mine,
+                K::Borrowing,
+                K::Lending,
+                8,
+                9};
+    case 5:
+        return {QStringLiteral("借入归还"),
+                QStringLiteral("借 入 归 还"),
+                QStringLiteral("对方账户"),
+                QStringLiteral("我方账户"),
+                debt,
+                mine,
+                K::LendingRepaid,
+                K::BorrowingRepaid,
+                -1,
+                -1};
+    case 6:
+        return {QStringLiteral("借出归还"),
+                QStringLiteral("借 出 归 还"),
+                QStringLiteral("对方账户"),
+                QStringLiteral("我方账户"),
+                debt,
+                mine,
+                K::BorrowingRepaid,
+                K::LendingRepaid,
+                -1,
+                -1};
     }
     return {};
 }
@@ -39,8 +99,10 @@ QList<AccountRow> SpeciBusiEntry::AccountsOfTypes(const QSqlDatabase &db, const 
         binds << stored(t);
     }
     QList<AccountRow> rows;
-    QSqlQuery q = sql::exec(db, QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal from dFinaInfo "
-                                               "where FinaTypeID in (%1) order by FinaTypeID, FinaID").arg(marks.join(QLatin1Char(','))),
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal from dFinaInfo "
+                                           "where FinaTypeID in (%1) order by FinaTypeID, FinaID")
+                                .arg(marks.join(QLatin1Char(','))),
                             binds);
     while (q.next())
         rows.append({q.value(0).toInt(), accountTypeFromStored(q.value(1).toInt()), q.value(2).toString(),
@@ -113,8 +175,10 @@ bool SpeciBusiEntry::OpenNew(int p)
 bool SpeciBusiEntry::OpenEdit(int speciId)
 {
     Close();
-    QSqlQuery q = sql::exec(m_dm.db(), QStringLiteral("select BusiProp, BusiDate, OccurBal, FinaID, FinaID2, MyMemo "
-                                                      "from tSpeciBusi where SpeciID=?"), {speciId});
+    QSqlQuery q = sql::exec(m_dm.db(),
+                            QStringLiteral("select BusiProp, BusiDate, OccurBal, FinaID, FinaID2, MyMemo "
+                                           "from tSpeciBusi where SpeciID=?"),
+                            {speciId});
     if (!q.next())
         return false;
     m_prop = q.value(0).toInt();
@@ -135,8 +199,10 @@ bool SpeciBusiEntry::OpenRepay(int s)
     int repaidProp = s == -2 ? 4 : 3;
     QString repaidMemo;
     if (s >= 0) {
-        QSqlQuery q = sql::exec(m_dm.db(), QStringLiteral("select BusiProp, OccurBal, FinaID, FinaID2, MyMemo from tSpeciBusi "
-                                                          "where SpeciID=?"), {s});
+        QSqlQuery q = sql::exec(m_dm.db(),
+                                QStringLiteral("select BusiProp, OccurBal, FinaID, FinaID2, MyMemo from tSpeciBusi "
+                                               "where SpeciID=?"),
+                                {s});
         if (!q.next())
             return false;
         repaidProp = q.value(0).toInt();
@@ -169,22 +235,28 @@ void SpeciBusiEntry::writeSide(int account, BusinessKind kind, int other, Money 
 {
     const QSqlDatabase db = m_dm.db();
     const Settings s = settings(m_prop);
-    const QString otherName = sql::scalar(db, QStringLiteral("select FinaName from dFinaInfo where FinaID=?"), {other}).toString();
+    const QString otherName
+        = sql::scalar(db, QStringLiteral("select FinaName from dFinaInfo where FinaID=?"), {other}).toString();
     const QString batchMemo = memo.isEmpty() ? QStringLiteral("对方账户[%1]").arg(otherName) : memo;
-    const QVariant existing = sql::scalar(db, QStringLiteral("select ID from tFinaBatch where SpeciID=? and FinaItemType=?"),
-                                          {speciId, stored(kind)});
+    const QVariant existing = sql::scalar(
+        db, QStringLiteral("select ID from tFinaBatch where SpeciID=? and FinaItemType=?"), {speciId, stored(kind)});
     // Transfer batches carry no batch number, so none is left out when the balance is looked up.
     WriteBatch(db, {account, -1, signedOld, oldDate, signedNew, busiDate}, [&](Money running) {
-        const QVariantList fields{speciId, sql::dateTimeText(busiDate), stored(kind), signedNew.toVariant(), account,
-                                  s.caption, batchMemo, running.toVariant()};
+        const QVariantList fields{
+            speciId,   sql::dateTimeText(busiDate), stored(kind), signedNew.toVariant(), account, s.caption,
+            batchMemo, running.toVariant()};
         if (existing.isValid()) {
-            sql::exec(db, QStringLiteral("update tFinaBatch set SpeciID=?, BusiDate=?, FinaItemType=?, OccurBal=?, FinaID=?, "
-                                         "BatchName=?, MyMemo=?, CurBal=? where ID=?"),
-                      fields + QVariantList{existing});
+            sql::exec(
+                db,
+                QStringLiteral("update tFinaBatch set SpeciID=?, BusiDate=?, FinaItemType=?, OccurBal=?, FinaID=?, "
+                               "BatchName=?, MyMemo=?, CurBal=? where ID=?"),
+                fields + QVariantList{existing});
             return existing.toInt();
         }
-        sql::exec(db, QStringLiteral("insert into tFinaBatch(SpeciID, BusiDate, FinaItemType, OccurBal, FinaID, BatchName, "
-                                     "MyMemo, CurBal) values(?, ?, ?, ?, ?, ?, ?, ?)"), fields);
+        sql::exec(db,
+                  QStringLiteral("insert into tFinaBatch(SpeciID, BusiDate, FinaItemType, OccurBal, FinaID, BatchName, "
+                                 "MyMemo, CurBal) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+                  fields);
         return sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
     });
 }
@@ -225,14 +297,18 @@ SpeciBusiEntry::Field SpeciBusiEntry::Post()
     const int speciId = isNewRecord ? m_dm.NewId(QStringLiteral("SpeciID")) : m_speciId;
     const QDateTime oldDate = isNewRecord ? busiDate : m_oldDate;
     if (isNewRecord)
-        sql::exec(db, QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, BusiDate, OccurBal, FinaID, FinaID2, MyMemo, "
-                                     "RepaidSpeciID) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {speciId, m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo,
-                   m_repaidId > 0 ? QVariant(m_repaidId) : QVariant()});
+        sql::exec(
+            db,
+            QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, BusiDate, OccurBal, FinaID, FinaID2, MyMemo, "
+                           "RepaidSpeciID) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+            {speciId, m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo,
+             m_repaidId > 0 ? QVariant(m_repaidId) : QVariant()});
     else
-        sql::exec(db, QStringLiteral("update tSpeciBusi set BusiProp=?, BusiDate=?, OccurBal=?, FinaID=?, FinaID2=?, MyMemo=? "
-                                     "where SpeciID=?"),
-                  {m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo, speciId});
+        sql::exec(
+            db,
+            QStringLiteral("update tSpeciBusi set BusiProp=?, BusiDate=?, OccurBal=?, FinaID=?, FinaID2=?, MyMemo=? "
+                           "where SpeciID=?"),
+            {m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo, speciId});
 
     // The first account's batch is positive for an odd kind; the second is its mirror.
     const bool firstGains = stored(s.firstKind) % 2 == 1;
@@ -255,7 +331,8 @@ SpeciBusiEntry::Field SpeciBusiEntry::Post()
 
 void SpeciBusiEntry::MarkRepaid(const QSqlDatabase &db, int speciId)
 {
-    sql::exec(db, QStringLiteral("update tFinaBatch set BatchName=BatchName||? where SpeciID=?"), {repaidMark(), speciId});
+    sql::exec(db, QStringLiteral("update tFinaBatch set BatchName=BatchName||? where SpeciID=?"),
+              {repaidMark(), speciId});
 }
 
 } // namespace lumeno

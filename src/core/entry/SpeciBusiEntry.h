@@ -20,7 +20,7 @@ class SpeciBusiEntry
 {
 public:
     struct Settings {
-        QString caption;      // also the batches' name
+        QString caption; // also the batches' name
         QString title;
         QString firstLabel;
         QString secondLabel;
@@ -28,7 +28,7 @@ public:
         QList<AccountType> secondTypes;
         BusinessKind firstKind = BusinessKind::System;
         BusinessKind secondKind = BusinessKind::System;
-        int firstSlot = -1;   // "FinaInfo" slots; repayments use none
+        int firstSlot = -1; // "FinaInfo" slots; repayments use none
         int secondSlot = -1;
     };
     static Settings settings(int busiProp);
@@ -58,8 +58,8 @@ public:
     QList<AccountRow> secondAccounts() const;
 
     QDateTime busiDate;
-    int finaId = 0;   // first account; 0 when none is chosen
-    int finaId2 = 0;  // second account
+    int finaId = 0;  // first account; 0 when none is chosen
+    int finaId2 = 0; // second account
     Money amount;
     QString memo;
 
@@ -72,8 +72,8 @@ public:
     static QList<AccountRow> AccountsOfTypes(const QSqlDatabase &db, const QList<AccountType> &types);
 
 private:
-    void writeSide(int account, BusinessKind kind, int other, Money signedOld, Money signedNew, const QDateTime &oldDate,
-                   int speciId);
+    void writeSide(int account, BusinessKind kind, int other, Money signedOld, Money signedNew,
+                   const QDateTime &oldDate, int speciId);
 
     TDM &m_dm;
     bool m_open = false;

@@ -5,9 +5,9 @@
 #include "core/data/Prompter.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
-#include "core/ledger/Holdings.h"
 #include "core/entry/SpeciBusiEntry.h"
 #include "core/ledger/EntryBatch.h"
+#include "core/ledger/Holdings.h"
 
 namespace lumeno {
 
@@ -21,7 +21,10 @@ QString StockTradeEntry::defaultName(BusinessKind kind)
     return kind == Purchase ? QStringLiteral("买入股票") : QStringLiteral("卖出股票");
 }
 
-StockTradeEntry::StockTradeEntry(TDM &dm) : BatchEntry(dm) { m_kind = Purchase; }
+StockTradeEntry::StockTradeEntry(TDM &dm) : BatchEntry(dm)
+{
+    m_kind = Purchase;
+}
 
 QList<AccountRow> StockTradeEntry::accounts() const
 {
@@ -55,11 +58,19 @@ bool StockTradeEntry::OpenEdit(int batchNo)
     if (!loadStored(batchNo))
         return false;
     m_kind = m_kind == Purchase ? Purchase : Sale;
-    QSqlQuery lines = sql::exec(m_dm.db(), QStringLiteral("select ID, StockNo, StockName, OccurNum, Price, Fare from tStockDetail "
-                                                          "where BatchNo=? order by RecNo, ID"), {batchNo});
+    QSqlQuery lines = sql::exec(m_dm.db(),
+                                QStringLiteral("select ID, StockNo, StockName, OccurNum, Price, Fare from tStockDetail "
+                                               "where BatchNo=? order by RecNo, ID"),
+                                {batchNo});
     while (lines.next()) {
-        TradeLine l{lines.value(0).toInt(), lines.value(1).toString(), lines.value(2).toString(), lines.value(3).toLongLong(),
-                    Money::fromVariant(lines.value(4)), Money::fromVariant(lines.value(5)), {}, {}};
+        TradeLine l{lines.value(0).toInt(),
+                    lines.value(1).toString(),
+                    lines.value(2).toString(),
+                    lines.value(3).toLongLong(),
+                    Money::fromVariant(lines.value(4)),
+                    Money::fromVariant(lines.value(5)),
+                    {},
+                    {}};
         l.amountAtEditStart = l.amount();
         l.fareAtEditStart = l.fare;
         m_lines.append(l);
@@ -148,7 +159,8 @@ QString StockTradeEntry::totalLabel() const
 
 bool StockTradeEntry::Post(int currentLine)
 {
-    if (m_lines.isEmpty() || currentLine < 0 || currentLine >= m_lines.size() || m_lines[currentLine].stockNo.isEmpty()) {
+    if (m_lines.isEmpty() || currentLine < 0 || currentLine >= m_lines.size()
+        || m_lines[currentLine].stockNo.isEmpty()) {
         ShowWarning(QStringLiteral("没有记账的数据! 请先录入!!"));
         return false;
     }
@@ -181,17 +193,30 @@ bool StockTradeEntry::Post(int currentLine)
         sql::exec(db, QStringLiteral("delete from tStockDetail where ID=?"), {id});
     for (int i = 0; i < kept.size(); ++i) {
         TradeLine &l = kept[i];
-        const Holdings::Applied applied = Holdings::ApplyLine(db, l.stockNo, l.stockName, l.quantity, l.amount(), isPurchase());
+        const Holdings::Applied applied
+            = Holdings::ApplyLine(db, l.stockNo, l.stockName, l.quantity, l.amount(), isPurchase());
         if (!isPurchase() || l.stockName.isEmpty())
             l.stockName = applied.name;
-        const QVariantList fields{batchNo, i + 1, l.stockNo, l.stockName, l.quantity, l.price.toVariant(),
-                                  l.amount().toVariant(), l.fare.toVariant(), applied.costBefore.toVariant()};
+        const QVariantList fields{batchNo,
+                                  i + 1,
+                                  l.stockNo,
+                                  l.stockName,
+                                  l.quantity,
+                                  l.price.toVariant(),
+                                  l.amount().toVariant(),
+                                  l.fare.toVariant(),
+                                  applied.costBefore.toVariant()};
         if (l.id == 0)
-            sql::exec(db, QStringLiteral("insert into tStockDetail(BatchNo, RecNo, StockNo, StockName, OccurNum, Price, Amt, Fare, "
-                                         "CostBefore) values(?, ?, ?, ?, ?, ?, ?, ?, ?)"), fields);
+            sql::exec(db,
+                      QStringLiteral(
+                          "insert into tStockDetail(BatchNo, RecNo, StockNo, StockName, OccurNum, Price, Amt, Fare, "
+                          "CostBefore) values(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      fields);
         else
-            sql::exec(db, QStringLiteral("update tStockDetail set BatchNo=?, RecNo=?, StockNo=?, StockName=?, OccurNum=?, "
-                                         "Price=?, Amt=?, Fare=?, CostBefore=? where ID=?"), fields + QVariantList{l.id});
+            sql::exec(db,
+                      QStringLiteral("update tStockDetail set BatchNo=?, RecNo=?, StockNo=?, StockName=?, OccurNum=?, "
+                                     "Price=?, Amt=?, Fare=?, CostBefore=? where ID=?"),
+                      fields + QVariantList{l.id});
     }
 
     WriteEntryBatch(db, {m_batchId, batchNo, finaId, m_kind, batchName, memo}, m_oldAmount, dateToMoveFrom(),

@@ -47,7 +47,8 @@ QString Accounts::nameHint(AccountType type)
 
 QString Accounts::balanceHint(AccountType type)
 {
-    return type == AccountType::Debt ? QStringLiteral("当前余额，信用卡或借入账户为负数，借出账户为正数") : QStringLiteral("当前余额");
+    return type == AccountType::Debt ? QStringLiteral("当前余额，信用卡或借入账户为负数，借出账户为正数")
+                                     : QStringLiteral("当前余额");
 }
 
 QString Accounts::typeHint(AccountType type)
@@ -69,16 +70,18 @@ QString Accounts::totalLabel(Money total)
 namespace {
 Account fromQuery(const QSqlQuery &q)
 {
-    return {q.value(0).toInt(), accountTypeFromStored(q.value(1).toInt()), q.value(2).toString(), Money::fromVariant(q.value(3)),
-            q.value(4).toString()};
+    return {q.value(0).toInt(), accountTypeFromStored(q.value(1).toInt()), q.value(2).toString(),
+            Money::fromVariant(q.value(3)), q.value(4).toString()};
 }
 } // namespace
 
 QList<Account> Accounts::ListOfType(const QSqlDatabase &db, AccountType type)
 {
     QList<Account> list;
-    QSqlQuery q = sql::exec(db, QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal, BankLogin from dFinaInfo "
-                                               "where FinaTypeID=? order by ID"), {stored(type)});
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal, BankLogin from dFinaInfo "
+                                           "where FinaTypeID=? order by ID"),
+                            {stored(type)});
     while (q.next())
         list.append(fromQuery(q));
     return list;
@@ -86,8 +89,10 @@ QList<Account> Accounts::ListOfType(const QSqlDatabase &db, AccountType type)
 
 Account Accounts::Load(const QSqlDatabase &db, int finaId)
 {
-    QSqlQuery q = sql::exec(db, QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal, BankLogin from dFinaInfo "
-                                               "where FinaID=?"), {finaId});
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select FinaID, FinaTypeID, FinaName, CurBal, BankLogin from dFinaInfo "
+                                           "where FinaID=?"),
+                            {finaId});
     return q.next() ? fromQuery(q) : Account{};
 }
 
@@ -99,14 +104,16 @@ int Accounts::Save(TDM &dm, Account a, Money oldBalance, const QDate &today)
     if (a.finaId == 0) {
         a.finaId = newId = dm.NewId(QStringLiteral("FinaID"));
         oldBalance = Money();
-        sql::exec(db, QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, BankLogin, IsUpdate) "
-                                     "values(?, ?, ?, 0, ?, 0)"),
+        sql::exec(db,
+                  QStringLiteral("insert into dFinaInfo(FinaID, FinaTypeID, FinaName, CurBal, BankLogin, IsUpdate) "
+                                 "values(?, ?, ?, 0, ?, 0)"),
                   {a.finaId, stored(a.typeId), a.name, a.bankLogin});
     } else {
         // Opening an account for editing marks it changed even when only its name changes,
         // so the next day-close starts a new balance period for it.
-        sql::exec(db, QStringLiteral("update dFinaInfo set FinaTypeID=?, FinaName=?, BankLogin=?, IsUpdate=1 where FinaID=?"),
-                  {stored(a.typeId), a.name, a.bankLogin, a.finaId});
+        sql::exec(
+            db, QStringLiteral("update dFinaInfo set FinaTypeID=?, FinaName=?, BankLogin=?, IsUpdate=1 where FinaID=?"),
+            {stored(a.typeId), a.name, a.bankLogin, a.finaId});
     }
 
     const Money change = a.balance - oldBalance;
@@ -118,13 +125,16 @@ int Accounts::Save(TDM &dm, Account a, Money oldBalance, const QDate &today)
         // Through the common writer, so that batches dated later than the change (entries
         // recorded ahead of time) carry it as well.
         WriteBatch(db, {a.finaId, batchNo, Money(), when, change, when}, [&](Money running) {
-            sql::exec(db, QStringLiteral("insert into tFinaBatch(FinaID, BatchNo, OccurBal, CurBal, BatchName, "
-                                         "FinaItemType, BusiDate) values(?, ?, ?, ?, ?, 0, ?)"),
+            sql::exec(db,
+                      QStringLiteral("insert into tFinaBatch(FinaID, BatchNo, OccurBal, CurBal, BatchName, "
+                                     "FinaItemType, BusiDate) values(?, ?, ?, ?, ?, 0, ?)"),
                       {a.finaId, batchNo, change.toVariant(), running.toVariant(),
                        opening ? QStringLiteral("开户") : QStringLiteral("修改余额"), sql::dateTimeText(when)});
             const int id = sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
-            sql::exec(db, QStringLiteral("insert into tFinaDetail(BatchNo, OccurBal, FinaItemID, RecNo) values(?, ?, 999999, 1)"),
-                      {batchNo, change.toVariant()});
+            sql::exec(
+                db,
+                QStringLiteral("insert into tFinaDetail(BatchNo, OccurBal, FinaItemID, RecNo) values(?, ?, 999999, 1)"),
+                {batchNo, change.toVariant()});
             return id;
         });
         if (!opening)
@@ -132,8 +142,11 @@ int Accounts::Save(TDM &dm, Account a, Money oldBalance, const QDate &today)
     }
     if (newId != 0) {
         sql::exec(db, QStringLiteral("update dFinaInfo set IsUpdate=0 where FinaID=?"), {a.finaId});
-        sql::exec(db, QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, ?, ?, '2050-12-31 00:00:00')"),
-                  {a.finaId, sql::dateText(today), a.balance.rounded(2).toVariant()});
+        sql::exec(
+            db,
+            QStringLiteral(
+                "insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, ?, ?, '2050-12-31 00:00:00')"),
+            {a.finaId, sql::dateText(today), a.balance.rounded(2).toVariant()});
     }
     t.commit();
     return newId;
@@ -142,10 +155,14 @@ int Accounts::Save(TDM &dm, Account a, Money oldBalance, const QDate &today)
 void Accounts::DeleteAccount(const QSqlDatabase &db, int finaId)
 {
     DbTransaction t(db);
-    sql::exec(db, QStringLiteral("delete from tStockDetail as a where exists(select 1 from tFinaBatch b "
-                                 "where a.BatchNo=b.BatchNo and b.FinaID=?)"), {finaId});
-    sql::exec(db, QStringLiteral("delete from tFinaDetail as a where exists(select 1 from tFinaBatch b "
-                                 "where a.BatchNo=b.BatchNo and b.FinaID=?)"), {finaId});
+    sql::exec(db,
+              QStringLiteral("delete from tStockDetail as a where exists(select 1 from tFinaBatch b "
+                             "where a.BatchNo=b.BatchNo and b.FinaID=?)"),
+              {finaId});
+    sql::exec(db,
+              QStringLiteral("delete from tFinaDetail as a where exists(select 1 from tFinaBatch b "
+                             "where a.BatchNo=b.BatchNo and b.FinaID=?)"),
+              {finaId});
     sql::exec(db, QStringLiteral("delete from tFinaBatch where FinaID=?"), {finaId});
     sql::exec(db, QStringLiteral("delete from dFinaInfo where FinaID=?"), {finaId});
     t.commit();

@@ -25,12 +25,12 @@ struct Account {
 class Accounts
 {
 public:
-    static QString typeCaption(AccountType type);   // "现金", "银行", "债务", "投资"
-    static QString listLabel(AccountType type);     // "账户管理-->现金" ...
-    static QString namePresetList(AccountType type);   // "FinaMoney" ...
+    static QString typeCaption(AccountType type);    // "现金", "银行", "债务", "投资"
+    static QString listLabel(AccountType type);      // "账户管理-->现金" ...
+    static QString namePresetList(AccountType type); // "FinaMoney" ...
     static QString nameHint(AccountType type);
     static QString balanceHint(AccountType type);
-    static QString typeHint(AccountType type);      // the hints of the four navigation items
+    static QString typeHint(AccountType type); // the hints of the four navigation items
     // "合计: 100元": the total written as its shortest decimal text.
     static QString totalLabel(Money total);
 

@@ -14,8 +14,9 @@ Money BalanceAdjustment::ShownBalance(const QSqlDatabase &db, int finaId, const 
 
 QDateTime BalanceAdjustment::AdjustmentTime(const QSqlDatabase &db, const QDate &day)
 {
-    const QVariant latest = sql::scalar(db, QStringLiteral("select max(BusiDate) as BusiDate from tFinaBatch "
-                                                           "where BusiDate>=? and BusiDate<?"),
+    const QVariant latest = sql::scalar(db,
+                                        QStringLiteral("select max(BusiDate) as BusiDate from tFinaBatch "
+                                                       "where BusiDate>=? and BusiDate<?"),
                                         {sql::dateText(day), sql::dateText(day.addDays(1))});
     if (latest.isNull() || !latest.isValid())
         return QDateTime(day, QTime(0, 2, 0));
@@ -33,13 +34,16 @@ bool BalanceAdjustment::Apply(TDM &dm, int finaId, const QDate &day, Money newBa
     const QDateTime when = AdjustmentTime(db, day);
     // Marked changed, as every other write does, so that the next day-close records the
     // corrected balance for the trends.
-    sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=CurBal+?, IsUpdate=1 where FinaID=?"), {d.toVariant(), finaId});
+    sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=CurBal+?, IsUpdate=1 where FinaID=?"),
+              {d.toVariant(), finaId});
     const int batchNo = dm.NewId(QStringLiteral("BatchNo"));
-    sql::exec(db, QStringLiteral("insert into tFinaBatch(FinaID, BatchNo, OccurBal, CurBal, BatchName, FinaItemType, "
-                                 "BusiDate, MyMemo) values(?, ?, ?, ?, '修改余额', 0, ?, ?)"),
+    sql::exec(db,
+              QStringLiteral("insert into tFinaBatch(FinaID, BatchNo, OccurBal, CurBal, BatchName, FinaItemType, "
+                             "BusiDate, MyMemo) values(?, ?, ?, ?, '修改余额', 0, ?, ?)"),
               {finaId, batchNo, d.toVariant(), newBalance.toVariant(), sql::dateTimeText(when),
                reason.isEmpty() ? QStringLiteral(" ") : reason});
-    sql::exec(db, QStringLiteral("insert into tFinaDetail(BatchNo, OccurBal, FinaItemID, RecNo) values(?, ?, 999999, 1)"),
+    sql::exec(db,
+              QStringLiteral("insert into tFinaDetail(BatchNo, OccurBal, FinaItemID, RecNo) values(?, ?, 999999, 1)"),
               {batchNo, d.toVariant()});
     ShiftLaterBalances(db, finaId, 0, when, d);
     // Batches within a second of the adjustment are not reached by the shift above.

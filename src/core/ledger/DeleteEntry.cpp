@@ -12,9 +12,10 @@ namespace {
 // second follow each other by ID, so a later one of the same second moves too.
 void takeOutOfLaterBalances(const QSqlDatabase &db, int batchId)
 {
-    sql::exec(db, QStringLiteral("update tFinaBatch as a set CurBal=a.CurBal-b.OccurBal from tFinaBatch as b "
-                                 "where b.ID=? and a.FinaID=b.FinaID and a.BusiDate>=b.BusiDate "
-                                 "and (a.BusiDate>b.BusiDate or a.ID>b.ID)"),
+    sql::exec(db,
+              QStringLiteral("update tFinaBatch as a set CurBal=a.CurBal-b.OccurBal from tFinaBatch as b "
+                             "where b.ID=? and a.FinaID=b.FinaID and a.BusiDate>=b.BusiDate "
+                             "and (a.BusiDate>b.BusiDate or a.ID>b.ID)"),
               {batchId});
 }
 
@@ -30,8 +31,10 @@ QList<int> batchIds(const QSqlDatabase &db, const QString &column, int key)
 
 void restoreBatch(const QSqlDatabase &db, int n)
 {
-    sql::exec(db, QStringLiteral("update dFinaInfo as a set CurBal=a.CurBal-b.OccurBal, IsUpdate=1 "
-                                 "from tFinaBatch as b where a.FinaID=b.FinaID and b.BatchNo=?"), {n});
+    sql::exec(db,
+              QStringLiteral("update dFinaInfo as a set CurBal=a.CurBal-b.OccurBal, IsUpdate=1 "
+                             "from tFinaBatch as b where a.FinaID=b.FinaID and b.BatchNo=?"),
+              {n});
     for (int id : batchIds(db, QStringLiteral("BatchNo"), n))
         takeOutOfLaterBalances(db, id);
 }
@@ -61,8 +64,9 @@ void reopenLoan(const QSqlDatabase &db, int loan)
     if (sql::scalar(db, QStringLiteral("select count(*) from tSpeciBusi where RepaidSpeciID=?"), {loan}).toInt() > 0)
         return;
     const QString mark = QStringLiteral("(已归还)");
-    sql::exec(db, QStringLiteral("update tFinaBatch set BatchName=substr(BatchName, 1, length(BatchName)-length(?)) "
-                                 "where SpeciID=? and substr(BatchName, -length(?))=?"),
+    sql::exec(db,
+              QStringLiteral("update tFinaBatch set BatchName=substr(BatchName, 1, length(BatchName)-length(?)) "
+                             "where SpeciID=? and substr(BatchName, -length(?))=?"),
               {mark, loan, mark, mark});
 }
 
@@ -71,15 +75,22 @@ void deleteTransfer(const QSqlDatabase &db, int s, bool restore)
     if (restore) {
         // Records 1, 3 and 5 moved money from FinaID2 to FinaID, records 2, 4 and 6 the other
         // way; each statement matches one of the two groups and changes nothing for the other.
-        struct Step { const char *sign; const char *side; const char *props; };
+        struct Step {
+            const char *sign;
+            const char *side;
+            const char *props;
+        };
         const Step steps[] = {
-            {"-", "FinaID", "1,3,5"}, {"+", "FinaID2", "1,3,5"},
-            {"+", "FinaID", "2,4,6"}, {"-", "FinaID2", "2,4,6"},
+            {"-", "FinaID", "1,3,5"},
+            {"+", "FinaID2", "1,3,5"},
+            {"+", "FinaID", "2,4,6"},
+            {"-", "FinaID2", "2,4,6"},
         };
         for (const Step &st : steps)
-            sql::exec(db, QStringLiteral("update dFinaInfo as a set CurBal=a.CurBal%1b.OccurBal, IsUpdate=1 "
-                                         "from tSpeciBusi as b where a.FinaID=b.%2 and b.BusiProp in (%3) and b.SpeciID=?")
-                              .arg(QLatin1String(st.sign), QLatin1String(st.side), QLatin1String(st.props)),
+            sql::exec(db,
+                      QStringLiteral("update dFinaInfo as a set CurBal=a.CurBal%1b.OccurBal, IsUpdate=1 "
+                                     "from tSpeciBusi as b where a.FinaID=b.%2 and b.BusiProp in (%3) and b.SpeciID=?")
+                          .arg(QLatin1String(st.sign), QLatin1String(st.side), QLatin1String(st.props)),
                       {s});
         // Each of the record's batches carries its signed amount, so the later balances of
         // both accounts come back by taking each batch's own amount out after it.
@@ -101,23 +112,16 @@ bool DeleteEntry::Run(const QSqlDatabase &db, int batchNo, int speciId, Business
     bool done = true;
     switch (kind) {
     case BusinessKind::Income:
-    case BusinessKind::Expense:
-        deleteIncomeExpense(db, batchNo, restore);
-        break;
+    case BusinessKind::Expense: deleteIncomeExpense(db, batchNo, restore); break;
     case BusinessKind::Deposit:
     case BusinessKind::Withdrawal:
     case BusinessKind::Lending:
     case BusinessKind::Borrowing:
     case BusinessKind::LendingRepaid:
-    case BusinessKind::BorrowingRepaid:
-        deleteTransfer(db, speciId, restore);
-        break;
+    case BusinessKind::BorrowingRepaid: deleteTransfer(db, speciId, restore); break;
     case BusinessKind::StockSale:
-    case BusinessKind::StockPurchase:
-        deleteStockTrade(db, batchNo, kind, restore);
-        break;
-    default:
-        done = false;
+    case BusinessKind::StockPurchase: deleteStockTrade(db, batchNo, kind, restore); break;
+    default: done = false;
     }
     t.commit();
     return done;

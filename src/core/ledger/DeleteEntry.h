@@ -17,7 +17,10 @@ struct LedgerRow;
 class DeleteEntry
 {
 public:
-    static QString restoreQuestion() { return QStringLiteral("这个操作将删除这个账务, 同时恢复相关账户变动余额, 是否继续?"); }
+    static QString restoreQuestion()
+    {
+        return QStringLiteral("这个操作将删除这个账务, 同时恢复相关账户变动余额, 是否继续?");
+    }
     static QString directQuestion() { return QStringLiteral("这个操作将直接删除这个账务, 是否继续?"); }
     static QString doneMessage() { return QStringLiteral("删除完毕!"); }
 

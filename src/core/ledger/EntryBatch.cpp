@@ -7,13 +7,16 @@ namespace lumeno {
 
 std::optional<StoredEntryBatch> LoadEntryBatch(const QSqlDatabase &db, int batchNo)
 {
-    QSqlQuery q = sql::exec(db, QStringLiteral("select ID, FinaItemType, OccurBal, BusiDate, FinaID, BatchName, MyMemo "
-                                               "from tFinaBatch where BatchNo=?"), {batchNo});
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select ID, FinaItemType, OccurBal, BusiDate, FinaID, BatchName, MyMemo "
+                                           "from tFinaBatch where BatchNo=?"),
+                            {batchNo});
     if (!q.next())
         return std::nullopt;
     StoredEntryBatch s;
-    s.batch = {q.value(0).toInt(), batchNo, q.value(4).toInt(), businessKindFromStored(q.value(1).toInt()), q.value(5).toString(),
-               q.value(6).toString()};
+    s.batch = {q.value(0).toInt(),    batchNo,
+               q.value(4).toInt(),    businessKindFromStored(q.value(1).toInt()),
+               q.value(5).toString(), q.value(6).toString()};
     s.amount = Money::fromVariant(q.value(2));
     s.date = sql::parseDateTime(q.value(3));
     return s;
@@ -24,16 +27,19 @@ int WriteEntryBatch(const QSqlDatabase &db, const EntryBatch &b, Money oldAmount
 {
     const BatchMove move{b.finaId, b.batchNo, oldAmount, oldDate, newAmount, newDate};
     return WriteBatch(db, move, [&](Money running) {
-        const QVariantList fields{newAmount.toVariant(), running.toVariant(), sql::dateTimeText(newDate),
-                                  b.finaId, b.name, b.memo, stored(b.kind)};
+        const QVariantList fields{
+            newAmount.toVariant(), running.toVariant(), sql::dateTimeText(newDate), b.finaId, b.name, b.memo,
+            stored(b.kind)};
         if (b.id == 0) {
-            sql::exec(db, QStringLiteral("insert into tFinaBatch(OccurBal, CurBal, BusiDate, FinaID, BatchName, MyMemo, "
-                                         "FinaItemType, BatchNo) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+            sql::exec(db,
+                      QStringLiteral("insert into tFinaBatch(OccurBal, CurBal, BusiDate, FinaID, BatchName, MyMemo, "
+                                     "FinaItemType, BatchNo) values(?, ?, ?, ?, ?, ?, ?, ?)"),
                       fields + QVariantList{b.batchNo});
             return sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
         }
-        sql::exec(db, QStringLiteral("update tFinaBatch set OccurBal=?, CurBal=?, BusiDate=?, FinaID=?, BatchName=?, "
-                                     "MyMemo=?, FinaItemType=? where ID=?"),
+        sql::exec(db,
+                  QStringLiteral("update tFinaBatch set OccurBal=?, CurBal=?, BusiDate=?, FinaID=?, BatchName=?, "
+                                 "MyMemo=?, FinaItemType=? where ID=?"),
                   fields + QVariantList{b.id});
         return b.id;
     });

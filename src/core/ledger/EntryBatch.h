@@ -13,7 +13,7 @@
 namespace lumeno {
 
 struct EntryBatch {
-    int id = 0;       // 0 for a new batch
+    int id = 0; // 0 for a new batch
     int batchNo = 0;
     int finaId = 0;
     BusinessKind kind = BusinessKind::System;

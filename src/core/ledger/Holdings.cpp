@@ -36,8 +36,11 @@ QList<Holding> Holdings::Held(const QSqlDatabase &db)
 
 Holding Holdings::Find(const QSqlDatabase &db, const QString &stockNo)
 {
-    QSqlQuery q = sql::exec(db, QStringLiteral("select ID, StockNo, StockName, CurNum, Cost from dStockInfo where StockNo=? "
-                                               "order by ID limit 1"), {stockNo});
+    QSqlQuery q
+        = sql::exec(db,
+                    QStringLiteral("select ID, StockNo, StockName, CurNum, Cost from dStockInfo where StockNo=? "
+                                   "order by ID limit 1"),
+                    {stockNo});
     return q.next() ? fromQuery(q) : Holding{};
 }
 
@@ -66,8 +69,11 @@ void Holdings::TakeBackLines(const QSqlDatabase &db, int batchNo, bool purchase)
     // Line by line, latest first, so that two lines of one stock in a batch both come out.
     // Taking a purchase back is the cost rule's sale of the same shares for the same amount,
     // and the other way round, so the same exact rule undoes what it did.
-    QSqlQuery lines = sql::exec(db, QStringLiteral("select StockNo, OccurNum, Amt, CostBefore from tStockDetail where BatchNo=? "
-                                                   "order by RecNo desc, ID desc"), {batchNo});
+    QSqlQuery lines
+        = sql::exec(db,
+                    QStringLiteral("select StockNo, OccurNum, Amt, CostBefore from tStockDetail where BatchNo=? "
+                                   "order by RecNo desc, ID desc"),
+                    {batchNo});
     while (lines.next()) {
         Holding h = Find(db, lines.value(0).toString());
         if (h.id == 0)
@@ -106,7 +112,8 @@ void Holdings::Delete(const QSqlDatabase &db, int id)
 
 QString Holdings::DirectoryName(const QSqlDatabase &db, const QString &stockNo)
 {
-    return sql::scalar(db, QStringLiteral("select StockName from dStock where StockNo=? and StockType<>''"), {stockNo}).toString();
+    return sql::scalar(db, QStringLiteral("select StockName from dStock where StockNo=? and StockType<>''"), {stockNo})
+        .toString();
 }
 
 } // namespace lumeno

@@ -27,7 +27,9 @@ const Filter &filter(int n)
         // recorded today (by the time of recording, not the business date), openings left out
         {QStringLiteral("indexed by ixBatchOccur "),
          QStringLiteral("where a.OccurDate>=? and a.OccurDate<? and a.BatchName<>'开户'"),
-         [](const QDate &d) { return QVariantList{sql::dateText(d), sql::dateText(d.addDays(1))}; }},
+         [](const QDate &d) {
+             return QVariantList{sql::dateText(d), sql::dateText(d.addDays(1))};
+         }},
         // loans and borrowings not yet repaid, both sides
         {QString(), QStringLiteral("where a.FinaItemType in (5,6) and (a.BatchName not like ?)"),
          [](const QDate &) { return QVariantList{QStringLiteral("%已归还%")}; }},
@@ -62,23 +64,25 @@ Money amountIf(bool condition, Money m)
 
 QString LedgerList::filterName(int f)
 {
-    static const QStringList names = {QStringLiteral("今天记录的账目"), QStringLiteral("负债未归还的账目"),
-                                      QStringLiteral("最近3天的账目"), QStringLiteral("本周的账目"),
-                                      QStringLiteral("本月发生的账目")};
+    static const QStringList names
+        = {QStringLiteral("今天记录的账目"), QStringLiteral("负债未归还的账目"), QStringLiteral("最近3天的账目"),
+           QStringLiteral("本周的账目"), QStringLiteral("本月发生的账目")};
     return names.value(f - 1);
 }
 
 QString LedgerList::filterItem(int f)
 {
-    static const QStringList items = {QStringLiteral("今天记录"), QStringLiteral("负债未归还"), QStringLiteral("最近三天"),
-                                      QStringLiteral("本周账目"), QStringLiteral("本月账目")};
+    static const QStringList items
+        = {QStringLiteral("今天记录"), QStringLiteral("负债未归还"), QStringLiteral("最近三天"),
+           QStringLiteral("本周账目"), QStringLiteral("本月账目")};
     return items.value(f - 1);
 }
 
 QList<LedgerRow> LedgerList::Read(const QSqlDatabase &db, int f, const QDate &today)
 {
     const Filter &flt = filter(f);
-    QSqlQuery q = sql::exec(db, kSelect.arg(flt.index) + flt.where + QStringLiteral(" order by a.BusiDate, a.ID"), flt.binds(today));
+    QSqlQuery q = sql::exec(db, kSelect.arg(flt.index) + flt.where + QStringLiteral(" order by a.BusiDate, a.ID"),
+                            flt.binds(today));
     QList<LedgerRow> rows;
     while (q.next()) {
         LedgerRow r;
@@ -96,10 +100,14 @@ QList<LedgerRow> LedgerList::Read(const QSqlDatabase &db, int f, const QDate &to
         r.finaName = q.value(11).toString();
         r.amtGet = amountIf(r.kind == BusinessKind::Income, r.occurBal);
         r.amtPay = amountIf(r.kind == BusinessKind::Expense, r.occurBal);
-        r.amtBankSave = amountIf(r.kind == BusinessKind::Deposit && r.batchName == QStringLiteral("存款业务"), r.occurBal);
-        r.amtBankTake = amountIf(r.kind == BusinessKind::Withdrawal && r.batchName == QStringLiteral("取款业务"), r.occurBal);
-        r.amtPreOut = amountIf(r.kind == BusinessKind::Lending && r.batchName == QStringLiteral("借出业务"), r.occurBal);
-        r.amtPreIn = amountIf(r.kind == BusinessKind::Borrowing && r.batchName == QStringLiteral("借入业务"), r.occurBal);
+        r.amtBankSave
+            = amountIf(r.kind == BusinessKind::Deposit && r.batchName == QStringLiteral("存款业务"), r.occurBal);
+        r.amtBankTake
+            = amountIf(r.kind == BusinessKind::Withdrawal && r.batchName == QStringLiteral("取款业务"), r.occurBal);
+        r.amtPreOut
+            = amountIf(r.kind == BusinessKind::Lending && r.batchName == QStringLiteral("借出业务"), r.occurBal);
+        r.amtPreIn
+            = amountIf(r.kind == BusinessKind::Borrowing && r.batchName == QStringLiteral("借入业务"), r.occurBal);
         rows.append(r);
     }
     return rows;
@@ -121,7 +129,8 @@ QString LedgerList::totalsText(const QList<LedgerRow> &rows)
         o += r.amtPreOut;
         i += r.amtPreIn;
     }
-    QString text = QStringLiteral(" 收入:%1元 支出:%2元 结余:%3元\r\n").arg(g.toString(2), p.toString(2), (g + p).toString(2));
+    QString text
+        = QStringLiteral(" 收入:%1元 支出:%2元 结余:%3元\r\n").arg(g.toString(2), p.toString(2), (g + p).toString(2));
     if (!s.isZero())
         text += QStringLiteral(" 存入:%1元").arg(s.toString(2));
     if (!t.isZero())
@@ -141,9 +150,11 @@ bool LedgerList::canEdit(const LedgerRow &row)
 QList<DetailLine> LedgerList::DetailLines(const QSqlDatabase &db, int batchNo)
 {
     QList<DetailLine> lines;
-    QSqlQuery q = sql::exec(db, QStringLiteral("select a.ID, a.RecNo, a.FinaItemID, b.FinaItemName, a.MyMemo, a.OccurBal "
-                                               "from tFinaDetail a inner join dFinaItemInfo b on a.FinaItemID=b.FinaItemID "
-                                               "where a.BatchNo=? order by a.RecNo, a.ID"), {batchNo});
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select a.ID, a.RecNo, a.FinaItemID, b.FinaItemName, a.MyMemo, a.OccurBal "
+                                           "from tFinaDetail a inner join dFinaItemInfo b on a.FinaItemID=b.FinaItemID "
+                                           "where a.BatchNo=? order by a.RecNo, a.ID"),
+                            {batchNo});
     while (q.next())
         lines.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(),
                       q.value(4).toString(), Money::fromVariant(q.value(5))});
@@ -153,8 +164,11 @@ QList<DetailLine> LedgerList::DetailLines(const QSqlDatabase &db, int batchNo)
 QList<StockLine> LedgerList::StockLines(const QSqlDatabase &db, int batchNo)
 {
     QList<StockLine> lines;
-    QSqlQuery q = sql::exec(db, QStringLiteral("select a.ID, a.RecNo, a.StockNo, a.StockName, a.OccurNum, a.Price, a.Amt, a.Fare "
-                                               "from tStockDetail a where a.BatchNo=? order by a.RecNo, a.ID"), {batchNo});
+    QSqlQuery q
+        = sql::exec(db,
+                    QStringLiteral("select a.ID, a.RecNo, a.StockNo, a.StockName, a.OccurNum, a.Price, a.Amt, a.Fare "
+                                   "from tStockDetail a where a.BatchNo=? order by a.RecNo, a.ID"),
+                    {batchNo});
     while (q.next())
         lines.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
                       q.value(4).toLongLong(), Money::fromVariant(q.value(5)), Money::fromVariant(q.value(6)),

@@ -10,18 +10,18 @@ Money BalanceAt(const QSqlDatabase &db, int finaId, int batchNo, const QDateTime
     // Batches of one second follow each other by ID, as in the ledger list, so the balance
     // before a date is the one after the last of them. The account's date index holds the
     // ID as its last key, so these reads touch one row.
-    const QVariant before = sql::scalar(
-        db,
-        QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate<? and BatchNo<>? "
-                       "order by BusiDate desc, ID desc limit 1"),
-        {finaId, sql::dateTimeText(date.addMSecs(-100)), batchNo});
+    const QVariant before
+        = sql::scalar(db,
+                      QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate<? and BatchNo<>? "
+                                     "order by BusiDate desc, ID desc limit 1"),
+                      {finaId, sql::dateTimeText(date.addMSecs(-100)), batchNo});
     if (before.isValid())
         return Money::fromVariant(before) + amount;
-    const QVariant after = sql::scalar(
-        db,
-        QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate>? and BatchNo<>? "
-                       "order by BusiDate, ID limit 1"),
-        {finaId, sql::dateTimeText(date.addMSecs(100)), batchNo});
+    const QVariant after
+        = sql::scalar(db,
+                      QStringLiteral("select CurBal from tFinaBatch where FinaID=? and BusiDate>? and BatchNo<>? "
+                                     "order by BusiDate, ID limit 1"),
+                      {finaId, sql::dateTimeText(date.addMSecs(100)), batchNo});
     return after.isValid() ? Money::fromVariant(after) : Money();
 }
 
@@ -35,19 +35,21 @@ void ShiftLaterBalances(const QSqlDatabase &db, int finaId, int /*batchId*/, con
               {amount.toVariant(), finaId, sql::dateTimeText(date.addSecs(1))});
 }
 
-void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateTime &oldDate,
-                   const QDateTime &newDate, Money amount)
+void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateTime &oldDate, const QDateTime &newDate,
+                   Money amount)
 {
     const qint64 minutes = std::abs(oldDate.secsTo(newDate)) / 60;
     if (minutes <= 10)
         return;
     if (oldDate < newDate) {
-        sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal-? where FinaID=? and BusiDate between ? and ?"),
+        sql::exec(db,
+                  QStringLiteral("update tFinaBatch set CurBal=CurBal-? where FinaID=? and BusiDate between ? and ?"),
                   {amount.toVariant(), finaId, sql::dateTimeText(oldDate.addSecs(-1)),
                    sql::dateTimeText(newDate.addSecs(1))});
     } else {
-        sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate between ? and ? "
-                                     "and ID<>?"),
+        sql::exec(db,
+                  QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate between ? and ? "
+                                 "and ID<>?"),
                   {amount.toVariant(), finaId, sql::dateTimeText(newDate.addSecs(-1)),
                    sql::dateTimeText(oldDate.addSecs(1)), batchId});
     }
@@ -56,11 +58,13 @@ void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateT
 void CloseBalanceDay(const QSqlDatabase &db, const QDate &lastBusinessDay, const QDate &today)
 {
     DbTransaction t(db);
-    sql::exec(db, QStringLiteral("update tFinaBal as a set EndDate=?, EndBal=b.CurBal from dFinaInfo as b "
-                                 "where a.FinaID=b.FinaID and b.IsUpdate=1 and a.EndBal is null"),
+    sql::exec(db,
+              QStringLiteral("update tFinaBal as a set EndDate=?, EndBal=b.CurBal from dFinaInfo as b "
+                             "where a.FinaID=b.FinaID and b.IsUpdate=1 and a.EndBal is null"),
               {sql::dateText(lastBusinessDay)});
-    sql::exec(db, QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) "
-                                 "select FinaID, ?, CurBal, '2050-12-31 00:00:00' from dFinaInfo where IsUpdate=1"),
+    sql::exec(db,
+              QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) "
+                             "select FinaID, ?, CurBal, '2050-12-31 00:00:00' from dFinaInfo where IsUpdate=1"),
               {sql::dateText(today)});
     sql::exec(db, QStringLiteral("update dFinaInfo set IsUpdate=0"));
     t.commit();
@@ -71,14 +75,13 @@ void RepairChain(const QSqlDatabase &db, int finaId, const QDateTime &from, cons
     const QString lo = sql::dateTimeText(from);
     const QString hi = sql::dateTimeText(to);
     sql::exec(db,
-              QStringLiteral(
-                  "with chain as materialized ("
-                  " select ID, coalesce((select CurBal from tFinaBatch where FinaID=? and BusiDate<? "
-                  "   order by BusiDate desc, ID desc limit 1), 0)"
-                  " + sum(OccurBal) over (order by BusiDate, ID rows unbounded preceding) as Bal"
-                  " from tFinaBatch where FinaID=? and BusiDate between ? and ?) "
-                  "update tFinaBatch set CurBal=(select Bal from chain where chain.ID=tFinaBatch.ID) "
-                  "where ID in (select ID from chain)"),
+              QStringLiteral("with chain as materialized ("
+                             " select ID, coalesce((select CurBal from tFinaBatch where FinaID=? and BusiDate<? "
+                             "   order by BusiDate desc, ID desc limit 1), 0)"
+                             " + sum(OccurBal) over (order by BusiDate, ID rows unbounded preceding) as Bal"
+                             " from tFinaBatch where FinaID=? and BusiDate between ? and ?) "
+                             "update tFinaBatch set CurBal=(select Bal from chain where chain.ID=tFinaBatch.ID) "
+                             "where ID in (select ID from chain)"),
               {finaId, lo, finaId, lo, hi});
 }
 

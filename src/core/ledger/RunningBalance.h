@@ -23,8 +23,8 @@ void ShiftLaterBalances(const QSqlDatabase &db, int finaId, int batchId, const Q
 
 // Corrects the batches between the old and the new date of a moved batch of `amount`.
 // Moves of at most ten whole minutes change nothing.
-void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateTime &oldDate,
-                   const QDateTime &newDate, Money amount);
+void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateTime &oldDate, const QDateTime &newDate,
+                   Money amount);
 
 // Closes the open balance period of every changed account on `lastBusinessDay` with its
 // current balance, opens a new one on `today`, and clears the changed marks.

@@ -29,7 +29,7 @@ QString PageText::FromReply(const QByteArray &body, const QByteArray &contentTyp
 {
     const QString text = decode(body, contentType);
     const bool html = contentType.toLower().contains("html")
-        || (contentType.isEmpty() && text.contains(QLatin1String("<html"), Qt::CaseInsensitive));
+                      || (contentType.isEmpty() && text.contains(QLatin1String("<html"), Qt::CaseInsensitive));
     return html ? FromHtml(text) : text;
 }
 
@@ -42,9 +42,8 @@ QString PageText::FromHtml(const QString &html)
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression spaceRx(QStringLiteral("\\s+"));
-    static const QRegularExpression breakRx(
-        QStringLiteral("<br\\s*/?>|</?(p|div|tr|li|h[1-6]|pre|table)(\\s[^>]*)?>"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression breakRx(QStringLiteral("<br\\s*/?>|</?(p|div|tr|li|h[1-6]|pre|table)(\\s[^>]*)?>"),
+                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tagRx(QStringLiteral("<[^>]*>"));
     static const QRegularExpression blankLinesRx(QStringLiteral(" *\n *"));
     static const QRegularExpression repeatedRx(QStringLiteral("\n{2,}"));

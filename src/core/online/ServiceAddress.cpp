@@ -60,5 +60,4 @@ bool ServiceAddress::setOverride(const QString &text)
     return true;
 }
 
-
 } // namespace lumeno

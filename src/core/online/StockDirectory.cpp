@@ -62,12 +62,9 @@ QList<StockRow> StockDirectory::Search(const QSqlDatabase &db, const QString &te
 QString StockDirectory::linkCaption(Link link)
 {
     switch (link) {
-    case Link::Quote:
-        return QStringLiteral("行情");
-    case Link::Advice:
-        return QStringLiteral("投资建议");
-    case Link::None:
-        break;
+    case Link::Quote: return QStringLiteral("行情");
+    case Link::Advice: return QStringLiteral("投资建议");
+    case Link::None: break;
     }
     return {};
 }
@@ -76,7 +73,8 @@ QUrl StockDirectory::linkAddress(Link link, const StockRow &row)
 {
     if (link == Link::None)
         return {};
-    QUrl url = ServiceAddress::page(link == Link::Quote ? QStringLiteral("fina/hq.aspx") : QStringLiteral("fina/tzjy.aspx"));
+    QUrl url
+        = ServiceAddress::page(link == Link::Quote ? QStringLiteral("fina/hq.aspx") : QStringLiteral("fina/tzjy.aspx"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("market"), row.market);
     query.addQueryItem(QStringLiteral("stockNo"), row.stockNo);

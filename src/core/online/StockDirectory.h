@@ -23,10 +23,10 @@ public:
     enum class Link { None, Quote, Advice };
 
     struct Market {
-        QString code;    // "HA" ... "SJ"
-        QString item;    // "上海A股" ...
-        QString market;  // dStock.StockMarket
-        QString type;    // dStock.StockType
+        QString code;   // "HA" ... "SJ"
+        QString item;   // "上海A股" ...
+        QString market; // dStock.StockMarket
+        QString type;   // dStock.StockType
     };
     static const QList<Market> &markets();
     // The market of a code ("HA"), or nullptr.

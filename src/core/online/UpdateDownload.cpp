@@ -8,8 +8,7 @@ namespace lumeno {
 
 UpdateDownload::UpdateDownload(const QUrl &address, const QString &target, const QByteArray &publicKey, QObject *parent)
     : QObject(parent), m_address(address), m_target(target), m_publicKey(publicKey)
-{
-}
+{}
 
 UpdateDownload::~UpdateDownload()
 {

@@ -11,8 +11,7 @@ namespace lumeno {
 
 UpdateDownloadWorker::UpdateDownloadWorker(const QUrl &address, const QString &target, const QByteArray &publicKey)
     : m_address(address), m_target(target), m_publicKey(publicKey), m_part(UpdateDownload::partialFile(target))
-{
-}
+{}
 
 UpdateDownloadWorker::~UpdateDownloadWorker()
 {

@@ -63,7 +63,8 @@ bool UpdateSignature::VerifyFile(const QString &file, const QByteArray &signatur
     if (!bytes.ok())
         return false;
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()), bytes.data(),
-                                       bytes.size(), reinterpret_cast<const unsigned char *>(publicKey.constData())) == 0;
+                                       bytes.size(), reinterpret_cast<const unsigned char *>(publicKey.constData()))
+           == 0;
 }
 
 bool UpdateSignature::GenerateKeyPair(QByteArray *publicKey, QByteArray *secretKey)
@@ -73,7 +74,8 @@ bool UpdateSignature::GenerateKeyPair(QByteArray *publicKey, QByteArray *secretK
     publicKey->resize(PublicKeyBytes);
     secretKey->resize(SecretKeyBytes);
     return crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey->data()),
-                               reinterpret_cast<unsigned char *>(secretKey->data())) == 0;
+                               reinterpret_cast<unsigned char *>(secretKey->data()))
+           == 0;
 }
 
 QByteArray UpdateSignature::SignFile(const QString &file, const QByteArray &secretKey)
@@ -85,7 +87,8 @@ QByteArray UpdateSignature::SignFile(const QString &file, const QByteArray &secr
         return {};
     QByteArray signature(SignatureBytes, '\0');
     if (crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr, bytes.data(), bytes.size(),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData())) != 0)
+                             reinterpret_cast<const unsigned char *>(secretKey.constData()))
+        != 0)
         return {};
     return signature;
 }

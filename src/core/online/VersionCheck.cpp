@@ -58,7 +58,8 @@ void VersionCheck::pageRead(QNetworkReply *reply)
         emit finished();
         return;
     }
-    const QString text = PageText::FromReply(reply->read(kMaxPage), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    const QString text
+        = PageText::FromReply(reply->read(kMaxPage), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     if (text.contains(QStringLiteral("无法访问网页"))) {
         emit finished();
         return;

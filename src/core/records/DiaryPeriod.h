@@ -29,10 +29,10 @@ public:
     static QString relationWord(DiaryKind kind, const DiaryRelation &relation);
 
     // The entries of the selectors.
-    static QString dayEntry(int day);           // "  31日"
-    static QString monthBoxEntry(int month);    // "  1月", " 12月"
-    static QString monthListEntry(int month);   // " 1月", "12月"
-    static QString yearEntry(int year);         // "2005年"
+    static QString dayEntry(int day);             // "  31日"
+    static QString monthBoxEntry(int month);      // "  1月", " 12月"
+    static QString monthListEntry(int month);     // " 1月", "12月"
+    static QString yearEntry(int year);           // "2005年"
     static QString weekEntry(int year, int week); // "1 周:12.29-1.4"
     // The years the selectors offer: 2005 to 2030, stretched to reach `currentYear`.
     static int firstYear(int currentYear);

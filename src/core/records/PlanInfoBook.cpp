@@ -10,8 +10,7 @@ PlanInfoBook::PlanInfoBook(TDM &dm, QObject *parent)
                  {QStringLiteral("OccurDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate"),
                   QStringLiteral("PlanName"), QStringLiteral("PlanText"), QStringLiteral("Status")},
                  parent)
-{
-}
+{}
 
 QStringList PlanInfoBook::statuses()
 {

@@ -146,10 +146,11 @@ bool RecordBook::Save()
             QStringList marks;
             for (int c = 1; c < m_columns.size(); ++c)
                 marks.append(QStringLiteral("?"));
-            QSqlQuery q = sql::exec(db(), QStringLiteral("insert into %1(%2) values(%3)")
-                                              .arg(m_table, m_fields.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", "))),
-                                    binds);
+            QSqlQuery q
+                = sql::exec(db(),
+                            QStringLiteral("insert into %1(%2) values(%3)")
+                                .arg(m_table, m_fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                            binds);
             r.values[0] = q.lastInsertId();
         } else {
             for (const QString &f : std::as_const(m_fields))
@@ -188,8 +189,9 @@ int RecordBook::Append(const QVariantMap &values, bool writeNow)
             marks.append(QStringLiteral("?"));
             binds.append(it.value());
         }
-        QSqlQuery q = sql::exec(db(), QStringLiteral("insert into %1(%2) values(%3)")
-                                          .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        QSqlQuery q = sql::exec(db(),
+                                QStringLiteral("insert into %1(%2) values(%3)")
+                                    .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                 binds);
         const QVariantList stored = readRow(q.lastInsertId().toLongLong());
         if (!stored.isEmpty())

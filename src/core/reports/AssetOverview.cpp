@@ -6,10 +6,10 @@ namespace lumeno {
 
 QList<AssetTypeRow> AssetOverview::AssetDistribution(const QSqlDatabase &db)
 {
-    QSqlQuery q = sql::exec(db, QStringLiteral(
-        "select a.FinaTypeID, FinaTypeName, sum(CurBal) as CurBal from dFinaInfo a "
-        "inner join dFinaType b on a.FinaTypeID=b.FinaTypeID where a.FinaTypeID in (1,2,3,4) "
-        "group by a.FinaTypeID, FinaTypeName order by a.FinaTypeID"));
+    QSqlQuery q = sql::exec(
+        db, QStringLiteral("select a.FinaTypeID, FinaTypeName, sum(CurBal) as CurBal from dFinaInfo a "
+                           "inner join dFinaType b on a.FinaTypeID=b.FinaTypeID where a.FinaTypeID in (1,2,3,4) "
+                           "group by a.FinaTypeID, FinaTypeName order by a.FinaTypeID"));
     QList<AssetTypeRow> rows;
     while (q.next())
         rows.append({accountTypeFromStored(q.value(0).toInt()), q.value(1).toString(), Money::fromVariant(q.value(2))});
@@ -18,14 +18,16 @@ QList<AssetTypeRow> AssetOverview::AssetDistribution(const QSqlDatabase &db)
 
 QList<AccountBalanceRow> AssetOverview::BalanceList(const QSqlDatabase &db)
 {
-    QSqlQuery q = sql::exec(db, QStringLiteral(
-        "select * from ("
-        " select a.FinaTypeID, 0 as FinaID, FinaTypeName as FinaName, sum(CurBal) as CurBal from dFinaInfo a"
-        "  inner join dFinaType b on a.FinaTypeID=b.FinaTypeID where a.FinaTypeID in (1,2,3,4)"
-        "  group by a.FinaTypeID, FinaTypeName"
-        " union select a.FinaTypeID, FinaID, '    '||FinaName as FinaName, CurBal from dFinaInfo a"
-        " union select 99, 99, ? as FinaName, sum(CurBal) from dFinaInfo a"
-        ") order by FinaTypeID, FinaID"),
+    QSqlQuery q = sql::exec(
+        db,
+        QStringLiteral(
+            "select * from ("
+            " select a.FinaTypeID, 0 as FinaID, FinaTypeName as FinaName, sum(CurBal) as CurBal from dFinaInfo a"
+            "  inner join dFinaType b on a.FinaTypeID=b.FinaTypeID where a.FinaTypeID in (1,2,3,4)"
+            "  group by a.FinaTypeID, FinaTypeName"
+            " union select a.FinaTypeID, FinaID, '    '||FinaName as FinaName, CurBal from dFinaInfo a"
+            " union select 99, 99, ? as FinaName, sum(CurBal) from dFinaInfo a"
+            ") order by FinaTypeID, FinaID"),
         {QStringLiteral("合计")});
     QList<AccountBalanceRow> rows;
     while (q.next()) {
@@ -35,7 +37,7 @@ QList<AccountBalanceRow> AssetOverview::BalanceList(const QSqlDatabase &db)
         r.name = q.value(2).toString();
         r.curBal = Money::fromVariant(q.value(3));
         r.kind = r.typeId == 99 && r.finaId == 99 ? AccountBalanceRow::Kind::Total
-            : r.finaId == 0                       ? AccountBalanceRow::Kind::Type
+                 : r.finaId == 0                  ? AccountBalanceRow::Kind::Type
                                                   : AccountBalanceRow::Kind::Account;
         rows.append(r);
     }
@@ -52,7 +54,8 @@ QList<PeriodSummaryRow> AssetOverview::Summary(const QSqlDatabase &db, const QDa
     };
     const QList<Period> periods{
         {today.toString(QStringLiteral("yyyy年MM月dd日")), QStringLiteral("财务日报"), today},
-        {today.toString(QStringLiteral("yyyy年MM月合计")), QStringLiteral("财务月报"), QDate(today.year(), today.month(), 1)},
+        {today.toString(QStringLiteral("yyyy年MM月合计")), QStringLiteral("财务月报"),
+         QDate(today.year(), today.month(), 1)},
         {today.toString(QStringLiteral("    yyyy年累计")), QStringLiteral("财务年报"), QDate(today.year(), 1, 1)},
     };
     const QString one = QStringLiteral(

@@ -30,12 +30,12 @@ struct AccountBalanceRow {
 };
 
 struct PeriodSummaryRow {
-    int recNo = 0;     // 1 day, 2 month, 3 year: also the report's kind
-    QString busiDate;  // "2026年12月13日", "2026年12月合计", "    2026年累计"
+    int recNo = 0;    // 1 day, 2 month, 3 year: also the report's kind
+    QString busiDate; // "2026年12月13日", "2026年12月合计", "    2026年累计"
     // Both empty when the period has no income or expense entry at all.
     std::optional<Money> amtGet;
     std::optional<Money> amtPay; // absolute
-    QString report;    // "财务日报", "财务月报", "财务年报"
+    QString report;              // "财务日报", "财务月报", "财务年报"
 };
 
 class AssetOverview

@@ -49,10 +49,12 @@ QList<TrendPoint> BalanceTrend::build(const QSqlDatabase &db, int finaId, const 
     // The day-close never lets two periods of one account overlap, so the period that
     // began last on or before a date is the one that covers it, if any does; found by
     // its beginning, it is one step in the index however long the history.
-    sql::exec(db, QStringLiteral("update tmpStatBal set CurBal=coalesce((select case when b.EndDate>=tmpStatBal.BusiDate "
-                                 "then b.BeginBal end from tFinaBal b where b.FinaID=? and b.BeginDate<=tmpStatBal.BusiDate "
-                                 "order by b.BeginDate desc, b.ID desc limit 1), 0)"),
-              {finaId});
+    sql::exec(
+        db,
+        QStringLiteral("update tmpStatBal set CurBal=coalesce((select case when b.EndDate>=tmpStatBal.BusiDate "
+                       "then b.BeginBal end from tFinaBal b where b.FinaID=? and b.BeginDate<=tmpStatBal.BusiDate "
+                       "order by b.BeginDate desc, b.ID desc limit 1), 0)"),
+        {finaId});
     QSqlQuery q = sql::exec(db, QStringLiteral("select BusiDate, CurBal from tmpStatBal order by ID"));
     QList<TrendPoint> points;
     while (q.next()) {

@@ -28,8 +28,10 @@ public:
     // year up to today held a 29 February.
     static QList<QDate> monthlyDates(const QDate &today);
 
-    static QList<TrendPoint> BuildDailyTrend(const QSqlDatabase &db, int finaId, const QDate &today = QDate::currentDate());
-    static QList<TrendPoint> BuildMonthlyTrend(const QSqlDatabase &db, int finaId, const QDate &today = QDate::currentDate());
+    static QList<TrendPoint> BuildDailyTrend(const QSqlDatabase &db, int finaId,
+                                             const QDate &today = QDate::currentDate());
+    static QList<TrendPoint> BuildMonthlyTrend(const QSqlDatabase &db, int finaId,
+                                               const QDate &today = QDate::currentDate());
 
     // How the grids show a point's date: "05-03(星期日)" and "2026-05".
     static QString dayCaption(const QDate &date);

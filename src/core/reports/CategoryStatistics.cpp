@@ -18,9 +18,10 @@ Money CategoryStatistics::Total(const QSqlDatabase &db, BusinessKind kind, const
     QVariantList binds = period.binds();
     binds.append(stored(kind));
     // found by date: "+" keeps the planner off the kind index
-    return Money::fromVariant(sql::scalar(db, QStringLiteral("select sum(b.OccurBal) from tFinaBatch a "
-                                                             "inner join tFinaDetail b on a.BatchNo=b.BatchNo "
-                                                             "where a.BusiDate>=? and a.BusiDate<? and +a.FinaItemType=?"),
+    return Money::fromVariant(sql::scalar(db,
+                                          QStringLiteral("select sum(b.OccurBal) from tFinaBatch a "
+                                                         "inner join tFinaDetail b on a.BatchNo=b.BatchNo "
+                                                         "where a.BusiDate>=? and a.BusiDate<? and +a.FinaItemType=?"),
                                           binds));
 }
 
@@ -38,10 +39,11 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, Business
     {
         QVariantList binds = {stored(kind)};
         binds << period.binds();
-        QSqlQuery q = sql::exec(db, QStringLiteral("select b.FinaItemID, count(1), sum(b.OccurBal), "
-                                                   "sum(case when a.FinaItemType=? then b.OccurBal end) "
-                                                   "from tFinaBatch a inner join tFinaDetail b on a.BatchNo=b.BatchNo "
-                                                   "where a.BusiDate>=? and a.BusiDate<? group by b.FinaItemID"),
+        QSqlQuery q = sql::exec(db,
+                                QStringLiteral("select b.FinaItemID, count(1), sum(b.OccurBal), "
+                                               "sum(case when a.FinaItemType=? then b.OccurBal end) "
+                                               "from tFinaBatch a inner join tFinaDetail b on a.BatchNo=b.BatchNo "
+                                               "where a.BusiDate>=? and a.BusiDate<? group by b.FinaItemID"),
                                 binds);
         while (q.next()) {
             if (!q.value(0).isNull())
@@ -53,8 +55,9 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, Business
     const Money divisor = total < Money::fromRaw(1) ? Money::fromUnits(1) : total;
 
     // Every category of the kind is listed, also one without lines, which counts as one.
-    QSqlQuery q = sql::exec(db, QStringLiteral("select RecNo, FinaItemID, FinaItemLevel, FinaItemName from dFinaItemInfo "
-                                               "where FinaItemType in (?, 3) and IsDel=0 order by RecNo, FinaItemID"),
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select RecNo, FinaItemID, FinaItemLevel, FinaItemName from dFinaItemInfo "
+                                           "where FinaItemType in (?, 3) and IsDel=0 order by RecNo, FinaItemID"),
                             {stored(kind)});
     QList<CategoryShareRow> rows;
     while (q.next()) {

@@ -16,8 +16,14 @@ constexpr quint32 kDifatSector = 0xFFFFFFFC;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr qsizetype kMiniCutoff = 4096;
 
-void put16(QByteArray &b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
-void put32(QByteArray &b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+void put16(QByteArray &b, qsizetype at, quint16 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+void put32(QByteArray &b, qsizetype at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
 
 // One 128-byte directory entry.
 QByteArray dirEntry(const QString &name, quint8 type, quint32 child, quint32 start, quint32 size)
@@ -56,7 +62,8 @@ QByteArray CompoundFile::Build(const QString &name, const QByteArray &stream)
     for (;;) {
         const int total = fatSectors + difatSectors + streamSectors + 1;
         const int needFat = (total + kIdsPerSector - 1) / kIdsPerSector;
-        const int needDifat = needFat > kHeaderDifat ? (needFat - kHeaderDifat + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
+        const int needDifat
+            = needFat > kHeaderDifat ? (needFat - kHeaderDifat + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
         if (needFat == fatSectors && needDifat == difatSectors)
             break;
         fatSectors = needFat;

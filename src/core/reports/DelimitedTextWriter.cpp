@@ -40,7 +40,8 @@ QString DelimitedTextWriter::Line(const QStringList &cells, Style style)
     return line;
 }
 
-std::optional<QByteArray> DelimitedTextWriter::Render(const ExportTable &table, Style style, const ExportProgress &progress)
+std::optional<QByteArray> DelimitedTextWriter::Render(const ExportTable &table, Style style,
+                                                      const ExportProgress &progress)
 {
     QByteArray out("\xEF\xBB\xBF");
     const QLatin1StringView crlf("\r\n");

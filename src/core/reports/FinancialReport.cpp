@@ -35,8 +35,7 @@ QVariantList periodBinds(FinancialReport::Kind kind, const QDate &today)
 
 FinancialReport::FinancialReport(const QSqlDatabase &db, Kind kind, const QString &title)
     : m_db(db), m_kind(kind), m_title(title)
-{
-}
+{}
 
 QString FinancialReport::caption(Kind kind)
 {
@@ -83,17 +82,22 @@ QStringList FinancialReport::step(int n, const QDateTime &now) const
     };
     switch (n) {
     case 1: {
-        const QString when = m_kind == Kind::Day ? QStringLiteral("。今天是") + now.toString(QStringLiteral("yyyy年M月d日."))
-            : m_kind == Kind::Month              ? QStringLiteral("。本月是") + now.toString(QStringLiteral("M月."))
-                                                 : QStringLiteral("。今年是") + now.toString(QStringLiteral("yyyy年."));
+        const QString when
+            = m_kind == Kind::Day ? QStringLiteral("。今天是") + now.toString(QStringLiteral("yyyy年M月d日."))
+              : m_kind == Kind::Month ? QStringLiteral("。本月是") + now.toString(QStringLiteral("M月."))
+                                      : QStringLiteral("。今年是") + now.toString(QStringLiteral("yyyy年."));
         return {QStringLiteral("很幸运能为您汇报") + m_title + when};
     }
     case 2: return {QString(), QStringLiteral("先汇报一下账户总体情况：")};
     case 4: return ReportAccounts(m_db);
     case 6: return ReportAccountTypes(m_db);
-    case 7: return {QString(), byKind("现在汇报今天账本总体情况：", "现在汇报本月账本总体情况：", "现在汇报今年账本总体情况：")};
+    case 7:
+        return {QString(),
+                byKind("现在汇报今天账本总体情况：", "现在汇报本月账本总体情况：", "现在汇报今年账本总体情况：")};
     case 9: return ReportCounts(m_db, m_kind, now);
-    case 11: return {QString(), byKind("现在回顾下今天账务明细：", "现在回顾下本月账务开支分布：", "现在回顾下今年账务开支分布：")};
+    case 11:
+        return {QString(),
+                byKind("现在回顾下今天账务明细：", "现在回顾下本月账务开支分布：", "现在回顾下今年账务开支分布：")};
     case 13: return ReportDetails(m_db, m_kind, now);
     case 20:
         return {QString(),
@@ -108,7 +112,9 @@ QStringList FinancialReport::ReportAccounts(const QSqlDatabase &db)
 {
     QSqlQuery q = sql::exec(db, QStringLiteral("select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo"));
     q.next();
-    return {QStringLiteral("    您目前共有[%1]个账户。 总余额是：%2 元。 ").arg(q.value(0).toInt()).arg(amount(q.value(1)))};
+    return {QStringLiteral("    您目前共有[%1]个账户。 总余额是：%2 元。 ")
+                .arg(q.value(0).toInt())
+                .arg(amount(q.value(1)))};
 }
 
 QStringList FinancialReport::ReportAccountTypes(const QSqlDatabase &db)
@@ -116,8 +122,9 @@ QStringList FinancialReport::ReportAccountTypes(const QSqlDatabase &db)
     QStringList lines{QStringLiteral("    其中： ")};
     int count[5] = {};
     QVariant sum[5];
-    QSqlQuery q = sql::exec(db, QStringLiteral(
-        "select FinaTypeID, count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo group by FinaTypeID"));
+    QSqlQuery q = sql::exec(
+        db, QStringLiteral(
+                "select FinaTypeID, count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo group by FinaTypeID"));
     while (q.next()) {
         const int type = q.value(0).toInt();
         if (type < stored(AccountType::Cash) || type > stored(AccountType::Investment))
@@ -139,24 +146,28 @@ QStringList FinancialReport::ReportAccountTypes(const QSqlDatabase &db)
     };
     if (count[stored(AccountType::Debt)] > 0) {
         lines << QStringLiteral("      ----------提示--------");
-        const auto lent = countAndSum(QStringLiteral(
-            "select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo where FinaTypeID=? and CurBal>0"),
+        const auto lent = countAndSum(
+            QStringLiteral(
+                "select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo where FinaTypeID=? and CurBal>0"),
             {stored(AccountType::Debt)});
         if (lent.first > 0)
             lines << QStringLiteral("      债务方面，您借钱出去（应收款）： 目前共有[%1]个账户。 总余额是：%2 元。 ")
                          .arg(lent.first)
                          .arg(amount(lent.second));
-        const auto owed = countAndSum(QStringLiteral(
-            "select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo where FinaTypeID=? and CurBal<0"),
+        const auto owed = countAndSum(
+            QStringLiteral(
+                "select count(1) as FinaNum, sum(CurBal) as FinaBal from dFinaInfo where FinaTypeID=? and CurBal<0"),
             {stored(AccountType::Debt)});
         if (owed.first > 0)
             lines << QStringLiteral("      债务方面，您借钱进来（应付款）： 目前共有[%1]个账户。 总余额是：%2 元。 ")
                          .arg(owed.first)
                          .arg(amount(owed.second));
     }
-    const auto stocks = countAndSum(QStringLiteral("select count(1) as FinaNum, sum(CurNum*Cost) as FinaBal from dStockInfo"));
+    const auto stocks
+        = countAndSum(QStringLiteral("select count(1) as FinaNum, sum(CurNum*Cost) as FinaBal from dStockInfo"));
     if (stocks.first > 0)
-        lines << QStringLiteral("      您登记的投资产品（如股票，基金，债券，外汇，期货，黄金，房屋等等）： 目前共有[%1]个产品。 总价值是：%2 元。 ")
+        lines << QStringLiteral("      您登记的投资产品（如股票，基金，债券，外汇，期货，黄金，房屋等等）： "
+                                "目前共有[%1]个产品。 总价值是：%2 元。 ")
                      .arg(stocks.first)
                      .arg(amount(stocks.second));
     return lines;
@@ -172,8 +183,8 @@ QStringList FinancialReport::ReportCounts(const QSqlDatabase &db, Kind kind, con
                              .arg(column);
     const QVariantList binds = periodBinds(kind, now.date());
     const QString first = kind == Kind::Day ? QStringLiteral("    您今天记录了[%1]个单据。 总金额是：%2 元。 ")
-        : kind == Kind::Month              ? QStringLiteral("    您本月记录了[%1]个单据。 总金额是：%2 元。 ")
-                                           : QStringLiteral("    您今年记录了[%1]个单据。 总金额是：%2 元。 ");
+                          : kind == Kind::Month ? QStringLiteral("    您本月记录了[%1]个单据。 总金额是：%2 元。 ")
+                                                : QStringLiteral("    您今年记录了[%1]个单据。 总金额是：%2 元。 ");
     const struct {
         QString condition;
         QString line;
@@ -197,30 +208,36 @@ QStringList FinancialReport::ReportDetails(const QSqlDatabase &db, Kind kind, co
     QStringList lines;
     int n = 0;
     if (kind == Kind::Day) {
-        QSqlQuery q = sql::exec(db, QStringLiteral(
-            "select a.FinaItemType, a.BatchName, a.OccurBal, b.FinaName from tFinaBatch a "
-            "inner join dFinaInfo b on a.FinaID=b.FinaID where a.OccurDate>=? and a.OccurDate<? "
-            "and FinaItemType in (1, 2) order by a.ID"), binds);
+        QSqlQuery q = sql::exec(
+            db,
+            QStringLiteral("select a.FinaItemType, a.BatchName, a.OccurBal, b.FinaName from tFinaBatch a "
+                           "inner join dFinaInfo b on a.FinaID=b.FinaID where a.OccurDate>=? and a.OccurDate<? "
+                           "and FinaItemType in (1, 2) order by a.ID"),
+            binds);
         while (q.next()) {
             ++n;
             const QString value = Money::fromVariant(q.value(2)).abs().toString(2);
             if (q.value(0).toInt() == 1)
                 lines << QStringLiteral("    [%1]: 您通过%2获得%3元收入，存入到%4账户。 ")
-                             .arg(n).arg(q.value(1).toString(), value, q.value(3).toString());
+                             .arg(n)
+                             .arg(q.value(1).toString(), value, q.value(3).toString());
             else
                 lines << QStringLiteral("    [%1]: 您从%2账户中取出%3元用于%4。 ")
-                             .arg(n).arg(q.value(3).toString(), value, q.value(1).toString());
+                             .arg(n)
+                             .arg(q.value(3).toString(), value, q.value(1).toString());
         }
         if (n == 0)
             lines << QStringLiteral("   今天还没有记账哦。");
         return lines;
     }
-    QSqlQuery q = sql::exec(db, QStringLiteral(
-        "select a.FinaItemType, c.RecNo, c.FinaItemName, sum(a.OccurBal) as OccurBal "
-        "from vFinaDetail a inner join dFinaInfo b on a.FinaID=b.FinaID "
-        "inner join dFinaItemInfo c on a.FinaItemID=c.FinaItemID "
-        "where a.BusiDate>=? and a.BusiDate<? and a.FinaItemType in (1, 2) "
-        "group by a.FinaItemType, c.RecNo, c.FinaItemName order by a.FinaItemType, c.RecNo, c.FinaItemName"),
+    QSqlQuery q = sql::exec(
+        db,
+        QStringLiteral(
+            "select a.FinaItemType, c.RecNo, c.FinaItemName, sum(a.OccurBal) as OccurBal "
+            "from vFinaDetail a inner join dFinaInfo b on a.FinaID=b.FinaID "
+            "inner join dFinaItemInfo c on a.FinaItemID=c.FinaItemID "
+            "where a.BusiDate>=? and a.BusiDate<? and a.FinaItemType in (1, 2) "
+            "group by a.FinaItemType, c.RecNo, c.FinaItemName order by a.FinaItemType, c.RecNo, c.FinaItemName"),
         binds);
     while (q.next()) {
         ++n;
@@ -231,7 +248,8 @@ QStringList FinancialReport::ReportDetails(const QSqlDatabase &db, Kind kind, co
             lines << QStringLiteral("    [%1]: 您支出%2元用于%3。 ").arg(n).arg(value, q.value(2).toString());
     }
     if (n == 0)
-        lines << (kind == Kind::Month ? QStringLiteral("   本月还没有记账哦。") : QStringLiteral("   本年还没有记账哦。"));
+        lines << (kind == Kind::Month ? QStringLiteral("   本月还没有记账哦。")
+                                      : QStringLiteral("   本年还没有记账哦。"));
     return lines;
 }
 

@@ -38,8 +38,8 @@ public:
 
     // Writes the table; a failure leaves an existing file as it was, a cancel leaves no
     // new file. `error` receives the reason of a failure.
-    static Result Write(int format, const ExportTable &table, const QString &path,
-                        const ExportProgress &progress = {}, QString *error = nullptr);
+    static Result Write(int format, const ExportTable &table, const QString &path, const ExportProgress &progress = {},
+                        QString *error = nullptr);
     // The file's bytes in memory; nothing when cancelled.
     static std::optional<QByteArray> Render(int format, const ExportTable &table, const ExportProgress &progress = {});
 };

@@ -30,18 +30,18 @@ std::optional<QByteArray> HtmlWriter::Render(const ExportTable &table, const Exp
 {
     const QString title = Escape(table.title);
     QString html;
-    html += QLatin1StringView("<!DOCTYPE html>\r\n<html lang=\"zh-CN\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>");
-    html += title;
     html += QLatin1StringView(
-        "</title>\r\n<style>\r\n"
-        "body { font-family: sans-serif; font-size: 10pt; }\r\n"
-        "table { border-collapse: collapse; }\r\n"
-        "caption { font-weight: bold; padding: 4px; }\r\n"
-        "th, td { border: 1px solid #a0a0a0; padding: 2px 6px; white-space: nowrap; }\r\n"
-        "th { background: #eeeeee; }\r\n"
-        "td.n { text-align: right; }\r\n"
-        "tfoot td { font-weight: bold; }\r\n"
-        "</style>\r\n</head>\r\n<body>\r\n<table>\r\n<caption>");
+        "<!DOCTYPE html>\r\n<html lang=\"zh-CN\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>");
+    html += title;
+    html += QLatin1StringView("</title>\r\n<style>\r\n"
+                              "body { font-family: sans-serif; font-size: 10pt; }\r\n"
+                              "table { border-collapse: collapse; }\r\n"
+                              "caption { font-weight: bold; padding: 4px; }\r\n"
+                              "th, td { border: 1px solid #a0a0a0; padding: 2px 6px; white-space: nowrap; }\r\n"
+                              "th { background: #eeeeee; }\r\n"
+                              "td.n { text-align: right; }\r\n"
+                              "tfoot td { font-weight: bold; }\r\n"
+                              "</style>\r\n</head>\r\n<body>\r\n<table>\r\n<caption>");
     html += title;
     html += QLatin1StringView("</caption>\r\n");
 

@@ -14,14 +14,16 @@ QList<ComparisonRow> IncomeExpenseComparison::Run(const QSqlDatabase &db, const 
 {
     // The lines are summed per kind and category first, then named: the category is
     // looked up once per sum instead of once per line.
-    QSqlQuery q = sql::exec(db, QStringLiteral("select s.kind, c.FinaItemID, c.FinaItemName, s.n, s.total "
-                                               "from (select a.FinaItemType as kind, b.FinaItemID as item, count(1) as n, "
-                                               "sum(b.OccurBal) as total "
-                                               "from tFinaBatch a inner join tFinaDetail b on a.BatchNo=b.BatchNo "
-                                               "where a.BusiDate>=? and a.BusiDate<? group by a.FinaItemType, b.FinaItemID) s "
-                                               "inner join dFinaItemInfo c on s.item=c.FinaItemID "
-                                               "order by s.kind, c.FinaItemID, c.FinaItemName"),
-                            period.binds());
+    QSqlQuery q
+        = sql::exec(db,
+                    QStringLiteral("select s.kind, c.FinaItemID, c.FinaItemName, s.n, s.total "
+                                   "from (select a.FinaItemType as kind, b.FinaItemID as item, count(1) as n, "
+                                   "sum(b.OccurBal) as total "
+                                   "from tFinaBatch a inner join tFinaDetail b on a.BatchNo=b.BatchNo "
+                                   "where a.BusiDate>=? and a.BusiDate<? group by a.FinaItemType, b.FinaItemID) s "
+                                   "inner join dFinaItemInfo c on s.item=c.FinaItemID "
+                                   "order by s.kind, c.FinaItemID, c.FinaItemName"),
+                    period.binds());
     QList<ComparisonRow> rows;
     while (q.next()) {
         ComparisonRow r;

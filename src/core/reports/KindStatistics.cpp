@@ -13,28 +13,29 @@ namespace {
 // Deposits, withdrawals, loans and borrowings count only on their side that carries
 // the business's own name; a repaid loan is renamed and so leaves its column. The kind
 // filter is kept off the kind index ("+"): the period's few rows are found by date.
-const QString kStatement = QStringLiteral(
-    "select %1 as g, "
-    "sum(case when FinaItemType=0 then OccurBal else 0 end), "
-    "sum(case when FinaItemType=1 then OccurBal else 0 end), "
-    "sum(case when FinaItemType=2 then OccurBal else 0 end), "
-    "sum(case when FinaItemType=3 and BatchName='存款业务' then OccurBal else 0 end), "
-    "sum(case when FinaItemType=4 and BatchName='取款业务' then OccurBal else 0 end), "
-    "sum(case when FinaItemType=5 and BatchName='借出业务' then OccurBal else 0 end), "
-    "sum(case when FinaItemType=6 and BatchName='借入业务' then OccurBal else 0 end), "
-    "sum(case when FinaItemType=7 then OccurBal else 0 end), "
-    "sum(case when FinaItemType=8 then OccurBal else 0 end) "
-    "from tFinaBatch where BusiDate>=? and BusiDate<? %2"
-    "and (+FinaItemType in (0,1,2,7,8) or (FinaItemType=3 and BatchName='存款业务') or (FinaItemType=4 and BatchName='取款业务') "
-    "or (FinaItemType=5 and BatchName='借出业务') or (FinaItemType=6 and BatchName='借入业务')) "
-    "group by g order by g");
+const QString kStatement
+    = QStringLiteral("select %1 as g, "
+                     "sum(case when FinaItemType=0 then OccurBal else 0 end), "
+                     "sum(case when FinaItemType=1 then OccurBal else 0 end), "
+                     "sum(case when FinaItemType=2 then OccurBal else 0 end), "
+                     "sum(case when FinaItemType=3 and BatchName='存款业务' then OccurBal else 0 end), "
+                     "sum(case when FinaItemType=4 and BatchName='取款业务' then OccurBal else 0 end), "
+                     "sum(case when FinaItemType=5 and BatchName='借出业务' then OccurBal else 0 end), "
+                     "sum(case when FinaItemType=6 and BatchName='借入业务' then OccurBal else 0 end), "
+                     "sum(case when FinaItemType=7 then OccurBal else 0 end), "
+                     "sum(case when FinaItemType=8 then OccurBal else 0 end) "
+                     "from tFinaBatch where BusiDate>=? and BusiDate<? %2"
+                     "and (+FinaItemType in (0,1,2,7,8) or (FinaItemType=3 and BatchName='存款业务') or "
+                     "(FinaItemType=4 and BatchName='取款业务') "
+                     "or (FinaItemType=5 and BatchName='借出业务') or (FinaItemType=6 and BatchName='借入业务')) "
+                     "group by g order by g");
 
 } // namespace
 
 QStringList KindStatistics::captions()
 {
-    return {QStringLiteral("系统"), QStringLiteral("收入"), QStringLiteral("支出"),
-            QStringLiteral("存款"), QStringLiteral("取款"), QStringLiteral("借出"),
+    return {QStringLiteral("系统"), QStringLiteral("收入"),     QStringLiteral("支出"),
+            QStringLiteral("存款"), QStringLiteral("取款"),     QStringLiteral("借出"),
             QStringLiteral("借入"), QStringLiteral("借出归还"), QStringLiteral("借入归还")};
 }
 
@@ -66,7 +67,8 @@ int KindStatistics::monthOfItem(const QString &item)
     return ok && m >= 1 && m <= 12 ? m : 0;
 }
 
-QList<KindTotalsRow> KindStatistics::MonthStatistics(const QSqlDatabase &db, int year, int month, std::optional<int> finaId)
+QList<KindTotalsRow> KindStatistics::MonthStatistics(const QSqlDatabase &db, int year, int month,
+                                                     std::optional<int> finaId)
 {
     const QDate first(year, month, 1);
     return run(db, true, first, first.addMonths(1), finaId);
@@ -80,7 +82,8 @@ QList<KindTotalsRow> KindStatistics::YearStatistics(const QSqlDatabase &db, int 
 QList<KindTotalsRow> KindStatistics::run(const QSqlDatabase &db, bool byDay, const QDate &from, const QDate &to,
                                          std::optional<int> finaId)
 {
-    const QString group = byDay ? QStringLiteral("substr(BusiDate,1,10)") : QStringLiteral("cast(substr(BusiDate,6,2) as integer)");
+    const QString group
+        = byDay ? QStringLiteral("substr(BusiDate,1,10)") : QStringLiteral("cast(substr(BusiDate,6,2) as integer)");
     QVariantList binds = {sql::dateText(from), sql::dateText(to)};
     if (finaId)
         binds.append(*finaId);

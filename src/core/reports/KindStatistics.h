@@ -15,8 +15,8 @@
 namespace lumeno {
 
 struct KindTotalsRow {
-    QDate date;    // the day, in the monthly statistics
-    int month = 0; // the month number, in the yearly statistics
+    QDate date;               // the day, in the monthly statistics
+    int month = 0;            // the month number, in the yearly statistics
     std::array<Money, 9> bal; // kinds 0 to 8
 };
 

@@ -54,12 +54,30 @@ QHash<int, QString> namesById(const QSqlDatabase &db, const QString &statement)
 
 } // namespace
 
-Money QueryBatch::moneyGet() const { return onlyIf(kind == BusinessKind::Income, occurBal); }
-Money QueryBatch::moneyPay() const { return onlyIf(kind == BusinessKind::Expense, occurBal); }
-Money QueryBatch::bankSave() const { return onlyIf(kind == BusinessKind::Deposit && batchName == QStringLiteral("存款业务"), occurBal); }
-Money QueryBatch::bankTake() const { return onlyIf(kind == BusinessKind::Withdrawal && batchName == QStringLiteral("取款业务"), occurBal); }
-Money QueryBatch::preOut() const { return onlyIf(kind == BusinessKind::Lending && batchName == QStringLiteral("借出业务"), occurBal); }
-Money QueryBatch::preIn() const { return onlyIf(kind == BusinessKind::Borrowing && batchName == QStringLiteral("借入业务"), occurBal); }
+Money QueryBatch::moneyGet() const
+{
+    return onlyIf(kind == BusinessKind::Income, occurBal);
+}
+Money QueryBatch::moneyPay() const
+{
+    return onlyIf(kind == BusinessKind::Expense, occurBal);
+}
+Money QueryBatch::bankSave() const
+{
+    return onlyIf(kind == BusinessKind::Deposit && batchName == QStringLiteral("存款业务"), occurBal);
+}
+Money QueryBatch::bankTake() const
+{
+    return onlyIf(kind == BusinessKind::Withdrawal && batchName == QStringLiteral("取款业务"), occurBal);
+}
+Money QueryBatch::preOut() const
+{
+    return onlyIf(kind == BusinessKind::Lending && batchName == QStringLiteral("借出业务"), occurBal);
+}
+Money QueryBatch::preIn() const
+{
+    return onlyIf(kind == BusinessKind::Borrowing && batchName == QStringLiteral("借入业务"), occurBal);
+}
 
 QString LedgerQueries::LikePattern(const QString &text)
 {
@@ -72,9 +90,13 @@ QList<QueryBatch> LedgerQueries::QueryAccountChanges(const QSqlDatabase &db, con
     const QString pattern = LikePattern(text);
     QVariantList binds = {account.pattern};
     binds << period(from, to) << pattern << pattern;
-    QSqlQuery q = sql::exec(db, kBatchSelect + QStringLiteral(
-        "where a.FinaID like ? and a.BusiDate>=? and a.BusiDate<? and (a.BatchName like ? or a.MyMemo like ?) "
-        "order by a.BusiDate, a.ID"), binds);
+    QSqlQuery q = sql::exec(
+        db,
+        kBatchSelect
+            + QStringLiteral(
+                "where a.FinaID like ? and a.BusiDate>=? and a.BusiDate<? and (a.BatchName like ? or a.MyMemo like ?) "
+                "order by a.BusiDate, a.ID"),
+        binds);
     return readBatches(q);
 }
 
@@ -85,9 +107,7 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
     QString condition;
     QVariantList binds;
     switch (category.scope) {
-    case CategoryChoice::Scope::All:
-        condition = QStringLiteral("1=1");
-        break;
+    case CategoryChoice::Scope::All: condition = QStringLiteral("1=1"); break;
     case CategoryChoice::Scope::Group:
         condition = QStringLiteral("c.RecNo=?");
         binds << category.id;
@@ -100,20 +120,24 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
     binds << period(from, to) << LikePattern(memo);
     // A year holds thousands of lines but only a few dozen category and account names:
     // the lines carry the numbers, and each name is read once and shared by its lines.
-    const QHash<int, QString> itemNames = namesById(db, QStringLiteral("select FinaItemID, FinaItemName from dFinaItemInfo"));
+    const QHash<int, QString> itemNames
+        = namesById(db, QStringLiteral("select FinaItemID, FinaItemName from dFinaItemInfo"));
     const QHash<int, QString> accountNames = namesById(db, QStringLiteral("select ID, FinaName from dFinaInfo"));
     // Lines of one batch stay together, in their own order, so a batch's repeated cells
     // can be left blank after its first row. The batches of the period are read first
     // (cross join fixes the order): started from a category, the planner would read
     // every line of it in the whole book.
-    QSqlQuery q = sql::exec(db, QStringLiteral(
-        "select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemID, b.OccurBal, b.MyMemo, d.ID, a.CurBal, "
-        "a.FinaItemType, b.RecNo from tFinaBatch a "
-        "cross join tFinaDetail b on a.BatchNo=b.BatchNo "
-        "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID "
-        "inner join dFinaInfo d on a.FinaID=d.FinaID "
-        "where %1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like ? "
-        "order by a.BusiDate, a.BatchNo, b.RecNo, b.ID").arg(condition), binds);
+    QSqlQuery q = sql::exec(
+        db,
+        QStringLiteral("select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemID, b.OccurBal, b.MyMemo, d.ID, a.CurBal, "
+                       "a.FinaItemType, b.RecNo from tFinaBatch a "
+                       "cross join tFinaDetail b on a.BatchNo=b.BatchNo "
+                       "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID "
+                       "inner join dFinaInfo d on a.FinaID=d.FinaID "
+                       "where %1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like ? "
+                       "order by a.BusiDate, a.BatchNo, b.RecNo, b.ID")
+            .arg(condition),
+        binds);
     QList<CategoryLine> rows;
     int previousBatch = -1;
     // A batch's lines follow each other with the same date: turning a text into a local
@@ -143,32 +167,40 @@ QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const
     return rows;
 }
 
-QList<QueryBatch> LedgerQueries::QueryByKind(const QSqlDatabase &db, BusinessKind kind, const QDate &from, const QDate &to)
+QList<QueryBatch> LedgerQueries::QueryByKind(const QSqlDatabase &db, BusinessKind kind, const QDate &from,
+                                             const QDate &to)
 {
     // The kind is kept off its index: a kind is a large part of the book, the period a
     // small one.
     QVariantList binds = {stored(kind)};
     binds << period(from, to);
-    QSqlQuery q = sql::exec(db, kBatchSelect + QStringLiteral(
-        "where +a.FinaItemType=? and a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"), binds);
+    QSqlQuery q = sql::exec(
+        db,
+        kBatchSelect
+            + QStringLiteral("where +a.FinaItemType=? and a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"),
+        binds);
     return readBatches(q);
 }
 
 QList<QueryBatch> LedgerQueries::QueryDay(const QSqlDatabase &db, const QDate &day)
 {
-    QSqlQuery q = sql::exec(db, kBatchSelect + QStringLiteral(
-        "where a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"), period(day, day));
+    QSqlQuery q
+        = sql::exec(db, kBatchSelect + QStringLiteral("where a.BusiDate>=? and a.BusiDate<? order by a.BusiDate, a.ID"),
+                    period(day, day));
     return readBatches(q);
 }
 
 QList<BatchLine> LedgerQueries::LoadBatchLines(const QSqlDatabase &db, int batchNo)
 {
     QList<BatchLine> lines;
-    QSqlQuery q = sql::exec(db, QStringLiteral("select a.RecNo, b.FinaItemName, a.MyMemo, a.OccurBal "
-                                               "from tFinaDetail a inner join dFinaItemInfo b on a.FinaItemID=b.FinaItemID "
-                                               "where a.BatchNo=? order by a.RecNo, a.ID"), {batchNo});
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select a.RecNo, b.FinaItemName, a.MyMemo, a.OccurBal "
+                                           "from tFinaDetail a inner join dFinaItemInfo b on a.FinaItemID=b.FinaItemID "
+                                           "where a.BatchNo=? order by a.RecNo, a.ID"),
+                            {batchNo});
     while (q.next())
-        lines.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), Money::fromVariant(q.value(3))});
+        lines.append(
+            {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), Money::fromVariant(q.value(3))});
     return lines;
 }
 
@@ -183,7 +215,8 @@ QString LedgerQueries::ChangesSummary(const QList<QueryBatch> &rows)
         o += r.preOut();
         i += r.preIn();
     }
-    QString text = QStringLiteral(" 收入:%1元 支出:%2元 结余:%3元").arg(g.toString(2), p.toString(2), (g + p).toString(2));
+    QString text
+        = QStringLiteral(" 收入:%1元 支出:%2元 结余:%3元").arg(g.toString(2), p.toString(2), (g + p).toString(2));
     if (!s.isZero())
         text += QStringLiteral(" 存入:%1元").arg(s.toString(2));
     if (!t.isZero())
@@ -225,10 +258,10 @@ QList<BusinessKind> LedgerQueries::KindCodes()
 
 QString LedgerQueries::KindName(BusinessKind kind)
 {
-    static const QStringList names = {QStringLiteral("系统"), QStringLiteral("收入"), QStringLiteral("支出"),
-                                      QStringLiteral("存款"), QStringLiteral("取款"), QStringLiteral("借出"),
-                                      QStringLiteral("借入"), QStringLiteral("借出归还"), QStringLiteral("借入归还"),
-                                      QStringLiteral("卖股"), QStringLiteral("买股")};
+    static const QStringList names
+        = {QStringLiteral("系统"),     QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("存款"),
+           QStringLiteral("取款"),     QStringLiteral("借出"), QStringLiteral("借入"), QStringLiteral("借出归还"),
+           QStringLiteral("借入归还"), QStringLiteral("卖股"), QStringLiteral("买股")};
     return names.value(stored(kind));
 }
 

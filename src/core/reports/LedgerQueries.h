@@ -78,8 +78,8 @@ public:
     // `from` and `to` are whole days: the period runs from the start of the first to the
     // end of the last. Text filters match "%" + trimmed text + "%", so an empty filter
     // still drops rows whose texts hold no value, and "%" and "_" typed keep their meaning.
-    static QList<QueryBatch> QueryAccountChanges(const QSqlDatabase &db, const AccountChoice &account, const QDate &from,
-                                                 const QDate &to, const QString &text);
+    static QList<QueryBatch> QueryAccountChanges(const QSqlDatabase &db, const AccountChoice &account,
+                                                 const QDate &from, const QDate &to, const QString &text);
     static QList<CategoryLine> QueryByCategory(const QSqlDatabase &db, const CategoryChoice &category,
                                                const QDate &from, const QDate &to, const QString &memo);
     static QList<QueryBatch> QueryByKind(const QSqlDatabase &db, BusinessKind kind, const QDate &from, const QDate &to);

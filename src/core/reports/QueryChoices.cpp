@@ -18,9 +18,10 @@ QList<AccountChoice> QueryChoices::AccountList(const QList<AccountRow> &accounts
 QList<CategoryChoice> QueryChoices::CategoryList(const QSqlDatabase &db)
 {
     QList<CategoryChoice> list;
-    QSqlQuery q = sql::exec(db, QStringLiteral("select FinaItemID, FinaItemLevel, FinaItemName from dFinaItemInfo "
-                                               "where FinaItemType in (?,?,?) and IsDel=0 "
-                                               "order by RecNo, FinaItemLevel, FinaItemID"),
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select FinaItemID, FinaItemLevel, FinaItemName from dFinaItemInfo "
+                                           "where FinaItemType in (?,?,?) and IsDel=0 "
+                                           "order by RecNo, FinaItemLevel, FinaItemID"),
                             {1, 2, 3});
     list.append({QStringLiteral("所有"), CategoryChoice::Scope::All, 0});
     while (q.next()) {

@@ -11,7 +11,8 @@ QVariantList ReportPeriod::binds() const
 
 QString ReportPeriod::fromToText() const
 {
-    return QStringLiteral("从%1至%2").arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
+    return QStringLiteral("从%1至%2")
+        .arg(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 ReportPeriod ReportPeriod::monthOf(const QDate &day)

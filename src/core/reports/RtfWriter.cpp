@@ -72,7 +72,8 @@ std::optional<QByteArray> RtfWriter::Render(const ExportTable &table, const Expo
     int right = 0;
     for (qsizetype c = 0; c < columns; ++c) {
         right += std::clamp(widths[c] + 240, 700, 5000);
-        rowDef += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+        rowDef
+            += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
         rowDef += "\\cellx" + QByteArray::number(right);
     }
     rowDef += "\r\n";

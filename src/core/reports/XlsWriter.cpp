@@ -12,11 +12,11 @@ namespace lumeno {
 namespace {
 
 // Record types.
-constexpr quint16 rBOF = 0x0809, rEOF = 0x000A, rCODEPAGE = 0x0042, rWINDOW1 = 0x003D, rFONT = 0x0031,
-                  rFORMAT = 0x041E, rXF = 0x00E0, rSTYLE = 0x0293, rBOUNDSHEET = 0x0085, rSST = 0x00FC,
-                  rCONTINUE = 0x003C, rEXTSST = 0x00FF, rDATEMODE = 0x0022, rDIMENSIONS = 0x0200,
-                  rCOLINFO = 0x007D, rLABELSST = 0x00FD, rNUMBER = 0x0203, rWINDOW2 = 0x023E,
-                  rDEFCOLWIDTH = 0x0055, rCOUNTRY = 0x008C, rBOOKBOOL = 0x00DA, rPRECISION = 0x000E;
+constexpr quint16 rBOF = 0x0809, rEOF = 0x000A, rCODEPAGE = 0x0042, rWINDOW1 = 0x003D, rFONT = 0x0031, rFORMAT = 0x041E,
+                  rXF = 0x00E0, rSTYLE = 0x0293, rBOUNDSHEET = 0x0085, rSST = 0x00FC, rCONTINUE = 0x003C,
+                  rEXTSST = 0x00FF, rDATEMODE = 0x0022, rDIMENSIONS = 0x0200, rCOLINFO = 0x007D, rLABELSST = 0x00FD,
+                  rNUMBER = 0x0203, rWINDOW2 = 0x023E, rDEFCOLWIDTH = 0x0055, rCOUNTRY = 0x008C, rBOOKBOOL = 0x00DA,
+                  rPRECISION = 0x000E;
 constexpr int kMaxRecordBody = 8224;
 constexpr int kFirstCustomFormat = 164;
 constexpr int kDefaultXf = 15;

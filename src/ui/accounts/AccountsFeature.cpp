@@ -2,11 +2,11 @@
 
 #include "core/data/Notifier.h"
 #include "core/data/TDM.h"
-#include "ui/basics/CategoryPage.h"
-#include "ui/basics/PresetsPage.h"
+#include "ui/accounts/AccountsPage.h"
 #include "ui/accounts/TFinaInfoEditForm.h"
 #include "ui/accounts/TFinaInfoSelectForm.h"
-#include "ui/accounts/AccountsPage.h"
+#include "ui/basics/CategoryPage.h"
+#include "ui/basics/PresetsPage.h"
 #include "ui/shell/ActionList.h"
 #include "ui/shell/PageControl.h"
 #include "ui/shell/TfrmMain.h"
@@ -17,8 +17,7 @@ namespace lumeno::ui {
 
 namespace {
 
-template <typename Page>
-Page *placeOn(QWidget *host, Page *page)
+template <typename Page> Page *placeOn(QWidget *host, Page *page)
 {
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,8 +25,7 @@ Page *placeOn(QWidget *host, Page *page)
     return page;
 }
 
-template <typename Page>
-Page *pageOn(const TfrmMain &window, const QString &subPage, const QString &objectName)
+template <typename Page> Page *pageOn(const TfrmMain &window, const QString &subPage, const QString &objectName)
 {
     QWidget *host = window.subPage(subPage);
     return host ? host->findChild<Page *>(objectName, Qt::FindDirectChildrenOnly) : nullptr;
@@ -83,7 +81,8 @@ void AccountsFeature::Install(TfrmMain &window, TDM &dm)
     actions.setEnableRule(QStringLiteral("FinaInfoEditAction"), [accounts] { return accounts->rowCount() > 0; });
     actions.setEnableRule(QStringLiteral("FinaInfoDelAction"), [accounts] { return accounts->rowCount() > 0; });
     // A deleted account leaves the lists that show accounts stale, as a saved one does.
-    QObject::connect(accounts, &AccountsPage::accountsChanged, accounts, [] { Notifier::post(Notice::AccountSaved, 0); });
+    QObject::connect(accounts, &AccountsPage::accountsChanged, accounts,
+                     [] { Notifier::post(Notice::AccountSaved, 0); });
 
     // The dialog goes with the page shown, so that the account picker of an entry dialog
     // can open it on 记账.
@@ -126,10 +125,11 @@ void AccountsFeature::Install(TfrmMain &window, TDM &dm)
     });
 
     // 基础资料 → 账户属性 and 收支摘要.
-    auto *accountPresets = placeOn(window.subPage(QStringLiteral("账户属性")),
-                                   new PresetsPage(dm, PresetsPage::accountSlots()));
+    auto *accountPresets
+        = placeOn(window.subPage(QStringLiteral("账户属性")), new PresetsPage(dm, PresetsPage::accountSlots()));
     accountPresets->setObjectName(QStringLiteral("AccountPresetsPage"));
-    auto *memoPresets = placeOn(window.subPage(QStringLiteral("收支摘要")), new PresetsPage(dm, PresetsPage::memoSlots()));
+    auto *memoPresets
+        = placeOn(window.subPage(QStringLiteral("收支摘要")), new PresetsPage(dm, PresetsPage::memoSlots()));
     memoPresets->setObjectName(QStringLiteral("MemoPresetsPage"));
     actions.setHandler(QStringLiteral("DefFinaAction"), [&window, accountPresets] {
         window.showSubPage(QStringLiteral("账户属性"));

@@ -2,10 +2,10 @@
 
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/accounts/TFinaInfoEditForm.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -38,7 +38,8 @@ AccountsPage::AccountsPage(TDM &dm, ActionList &actions, QWidget *parent) : QWid
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("AccountListLabel"));
 
-    m_model = new RecordTableModel({kId, QStringLiteral("FinaName"), QStringLiteral("CurBal"), QStringLiteral("BankLogin")}, this);
+    m_model = new RecordTableModel(
+        {kId, QStringLiteral("FinaName"), QStringLiteral("CurBal"), QStringLiteral("BankLogin")}, this);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("AccountGrid"));
     m_grid->setColumns({GridColumn(QStringLiteral("账户名称"), QStringLiteral("FinaName"), GridFormat::Text, 220),

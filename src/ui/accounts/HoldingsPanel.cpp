@@ -2,9 +2,9 @@
 
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,9 +29,7 @@ std::optional<qlonglong> rawOf(const QVariant &v)
 } // namespace
 
 HoldingsPanel::HoldingsPanel(TDM &dm, ActionList &actions, QWidget *parent)
-    : QWidget(parent),
-      m_dm(dm),
-      m_model(new RecordTableModel([this] { return int(m_holdings.size()); }, this)),
+    : QWidget(parent), m_dm(dm), m_model(new RecordTableModel([this] { return int(m_holdings.size()); }, this)),
       m_grid(new DataGrid(this))
 {
     setObjectName(QStringLiteral("HoldingsPanel"));

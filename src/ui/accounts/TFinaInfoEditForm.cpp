@@ -27,14 +27,14 @@ namespace {
 
 const QString kMemoHint = QStringLiteral("管理方式：如开户行，银行卡号，户名，挂失电话等。");
 
-const QString kStyle = QStringLiteral(
-    "QFrame#TFinaInfoEditForm { background: #ffffff; border: 1px solid #9fb3cc; border-radius: 8px; }"
-    "QLabel#FinaInfoTitle { background: #1a5fb4; color: #ffffff; font-weight: bold; padding: 7px 14px;"
-    " border-top-left-radius: 7px; border-top-right-radius: 7px; }"
-    "QLabel#FinaBalanceHint { color: #6b7684; }"
-    "QPushButton#FinaInfoOk { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; }"
-    "QPushButton#FinaInfoOk:hover { background: #174f97; }"
-    "QPushButton#FinaInfoOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
+const QString kStyle
+    = QStringLiteral("QFrame#TFinaInfoEditForm { background: #ffffff; border: 1px solid #9fb3cc; border-radius: 8px; }"
+                     "QLabel#FinaInfoTitle { background: #1a5fb4; color: #ffffff; font-weight: bold; padding: 7px 14px;"
+                     " border-top-left-radius: 7px; border-top-right-radius: 7px; }"
+                     "QLabel#FinaBalanceHint { color: #6b7684; }"
+                     "QPushButton#FinaInfoOk { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; }"
+                     "QPushButton#FinaInfoOk:hover { background: #174f97; }"
+                     "QPushButton#FinaInfoOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
 
 } // namespace
 

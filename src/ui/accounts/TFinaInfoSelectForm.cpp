@@ -3,17 +3,17 @@
 #include "core/data/TDM.h"
 #include "core/entry/AccountChoices.h"
 #include "core/entry/Categories.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/shell/ActionList.h"
 #include "ui/shell/TfrmMain.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBar.h"
 #include "ui/widgets/GroupBarLink.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -26,8 +26,8 @@ namespace {
 
 QPointer<TFinaInfoSelectForm> g_picker;
 
-const QStringList kFields = {QStringLiteral("FinaID"), QStringLiteral("FinaTypeID"), QStringLiteral("FinaName"),
-                             QStringLiteral("CurBal")};
+const QStringList kFields
+    = {QStringLiteral("FinaID"), QStringLiteral("FinaTypeID"), QStringLiteral("FinaName"), QStringLiteral("CurBal")};
 
 // The type items are numbered as the book numbers the types, after "所有" at 0.
 constexpr int kAllItem = 0;
@@ -86,9 +86,8 @@ TFinaInfoSelectForm::TFinaInfoSelectForm(TfrmMain &window, TDM &dm)
     m_types->setObjectName(QStringLiteral("PickerTypes"));
     const int group = m_types->addGroup(QStringLiteral("账户类型"));
     for (int type = kAllItem; type <= stored(AccountType::Investment); ++type)
-        m_typeItems << m_types->addItem(group, itemCaption(type), QString(), [this, type] {
-            ActionList::Guarded([&] { chooseType(type); });
-        });
+        m_typeItems << m_types->addItem(group, itemCaption(type), QString(),
+                                        [this, type] { ActionList::Guarded([&] { chooseType(type); }); });
     m_add = new QPushButton(QStringLiteral(" 增 加 "), side);
     m_add->setObjectName(QStringLiteral("AddAccountItem"));
     m_add->setCursor(Qt::PointingHandCursor);

@@ -12,7 +12,7 @@
 namespace lumeno {
 class TDM;
 struct Account;
-}
+} // namespace lumeno
 
 class QPushButton;
 
@@ -78,7 +78,7 @@ private:
     RecordTableModel *m_model;
     QPointer<TFinaDBComboBox> m_combo;
     QList<AccountType> m_allowed;
-    int m_type = -1;    // the list's type item; -1 while no list has been read
+    int m_type = -1;                           // the list's type item; -1 while no list has been read
     AccountType m_addType = AccountType::Cash; // the type the add item remembers
     bool m_following = false;
 };

@@ -2,9 +2,9 @@
 
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,7 +71,8 @@ CategoryPage::CategoryPage(TDM &dm, ActionList &actions, QWidget *parent) : QWid
     tools->setContentsMargins(14, 10, 14, 10);
     tools->setSpacing(8);
     tools->addWidget(text, 1);
-    for (const char16_t *name : {u"FinaItemDelAction", u"FinaItemAddAction", u"FinaItemRefreshAction", u"FinaItemBackDelAction"})
+    for (const char16_t *name :
+         {u"FinaItemDelAction", u"FinaItemAddAction", u"FinaItemRefreshAction", u"FinaItemBackDelAction"})
         tools->addWidget(actionButton(actions, QString::fromUtf16(name), m_tools));
     tools->addSpacing(6);
     tools->addWidget(m_filter);
@@ -102,11 +103,12 @@ CategoryPage::CategoryPage(TDM &dm, ActionList &actions, QWidget *parent) : QWid
         typeNames << Categories::typeText(k.toInt());
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("CategoryGrid"));
-    m_grid->setColumns({GridColumn(QStringLiteral("科目名称"), kName, GridFormat::Text, 260),
-                        GridColumn(QStringLiteral("收支类型"), kType, GridFormat::Text, 120).withPickList(typeKeys, typeNames),
-                        GridColumn(QStringLiteral("上级科目"), kGroup, GridFormat::Text, 180)
-                            .withPickList({QStringLiteral("0")}, {QString()}),
-                        GridColumn(QStringLiteral("删除"), kIsDel, GridFormat::Check, 60).hidden()});
+    m_grid->setColumns(
+        {GridColumn(QStringLiteral("科目名称"), kName, GridFormat::Text, 260),
+         GridColumn(QStringLiteral("收支类型"), kType, GridFormat::Text, 120).withPickList(typeKeys, typeNames),
+         GridColumn(QStringLiteral("上级科目"), kGroup, GridFormat::Text, 180)
+             .withPickList({QStringLiteral("0")}, {QString()}),
+         GridColumn(QStringLiteral("删除"), kIsDel, GridFormat::Check, 60).hidden()});
     m_grid->setEditable(true);
     m_grid->setModel(m_model);
     m_grid->addRowStyler([](const GridRow &row) {

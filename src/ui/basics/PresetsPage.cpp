@@ -32,8 +32,7 @@ QList<PresetsPage::Slot> PresetsPage::memoSlots()
             {QStringLiteral("支出摘要选项"), QStringLiteral("FinaPay")}};
 }
 
-PresetsPage::PresetsPage(TDM &dm, const QList<Slot> &lists, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_slots(lists)
+PresetsPage::PresetsPage(TDM &dm, const QList<Slot> &lists, QWidget *parent) : QWidget(parent), m_dm(dm), m_slots(lists)
 {
     setStyleSheet(kStyle);
     auto *editors = new QGridLayout;

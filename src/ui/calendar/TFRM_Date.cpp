@@ -95,7 +95,8 @@ TFRM_Date::TFRM_Date(QWidget *parent, std::function<QDate()> today)
     m_highlight = new QWidget(this);
     m_highlight->setObjectName(QStringLiteral("highlight"));
     m_highlight->setAttribute(Qt::WA_StyledBackground);
-    m_highlight->setStyleSheet(QStringLiteral("#highlight { background: #D6E6FB; border: 1px solid #7DA7DB; border-radius: 3px; }"));
+    m_highlight->setStyleSheet(
+        QStringLiteral("#highlight { background: #D6E6FB; border: 1px solid #7DA7DB; border-radius: 3px; }"));
     m_highlight->hide();
 
     buildHeader();
@@ -196,7 +197,7 @@ void TFRM_Date::buildMenus()
     m_monthMenu = new QMenu(this);
     m_monthMenu->setObjectName(QStringLiteral("monthMenu"));
     // The panel speaks Chinese whatever the system's language.
-    static const char16_t *const months[] = {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月",
+    static const char16_t *const months[] = {u"一月", u"二月", u"三月", u"四月", u"五月",   u"六月",
                                              u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"};
     for (int m = 1; m <= 12; ++m) {
         QAction *a = m_monthMenu->addAction(QString::fromUtf16(months[m - 1]));
@@ -233,11 +234,13 @@ void TFRM_Date::placeChildren()
     for (int cell = 0; cell < kCells; ++cell) {
         const int top = kGridTop + (cell / 7) * kRowPitch;
         m_upper[static_cast<std::size_t>(cell)]->setGeometry(columnRect(cell % 7, top + 1, kUpperHeight));
-        m_lower[static_cast<std::size_t>(cell)]->setGeometry(columnRect(cell % 7, top + 1 + kUpperHeight, kLowerHeight));
+        m_lower[static_cast<std::size_t>(cell)]->setGeometry(
+            columnRect(cell % 7, top + 1 + kUpperHeight, kLowerHeight));
     }
     if (m_highlightCell >= 0)
-        m_highlight->setGeometry(columnRect(m_highlightCell % 7, kGridTop + (m_highlightCell / 7) * kRowPitch, kRowPitch)
-                                     .adjusted(1, 0, -1, -1));
+        m_highlight->setGeometry(
+            columnRect(m_highlightCell % 7, kGridTop + (m_highlightCell / 7) * kRowPitch, kRowPitch)
+                .adjusted(1, 0, -1, -1));
 
     const int gridHeight = kRows * kRowPitch;
     m_backYear->setGeometry(0, kGridTop, w, 60);
@@ -329,7 +332,7 @@ void TFRM_Date::drawMonth(const QDate &date)
     m_highlightCell = -1;
 
     const QDate first(m_shownYear, m_shownMonth, 1);
-    const int firstCell = first.dayOfWeek() % 7;   // Sunday in the first column
+    const int firstCell = first.dayOfWeek() % 7; // Sunday in the first column
     for (int k = 1; k <= first.daysInMonth(); ++k) {
         const int cell = firstCell + k - 1;
         const QDate day(m_shownYear, m_shownMonth, k);
@@ -387,9 +390,8 @@ void TFRM_Date::describe(const QDate &date)
     m_yearLine->setText(YearStem(date) + animal);
     m_chosenLine->setText(QStringLiteral("选定日期为：") + date.toString(QStringLiteral("yyyy-MM-dd")));
     const QString monthName = LunarMonthName(date);
-    m_lunarLine->setText(monthName.isEmpty()
-                             ? QString()
-                             : YearStem(date) + animal.left(1) + u'年' + monthName + LunarDayName(date));
+    m_lunarLine->setText(
+        monthName.isEmpty() ? QString() : YearStem(date) + animal.left(1) + u'年' + monthName + LunarDayName(date));
     m_eventsLine->setText(SolarTerm(date) + LunarFestival(date)
                           + GregorianFestival(date.year(), date.month(), date.day()));
     m_starSignLine->setText(StarSign(date));

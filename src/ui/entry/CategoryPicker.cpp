@@ -21,12 +21,11 @@ namespace {
 
 std::function<void(CategoryPicker &)> g_shownHook;
 
-const QString kStyle = QStringLiteral(
-    "QFrame#CategoryPicker { background: #ffffff; border: 1px solid #9fb3cc; }"
-    "QListWidget { border: 1px solid #dfe3e8; }"
-    "QListWidget::item { padding: 3px 6px; }"
-    "QListWidget::item:selected { background: #d6e6fb; color: #1f2328; }"
-    "QLabel[pickerCaption=\"true\"] { color: #4a5565; padding: 2px 2px; }");
+const QString kStyle = QStringLiteral("QFrame#CategoryPicker { background: #ffffff; border: 1px solid #9fb3cc; }"
+                                      "QListWidget { border: 1px solid #dfe3e8; }"
+                                      "QListWidget::item { padding: 3px 6px; }"
+                                      "QListWidget::item:selected { background: #d6e6fb; color: #1f2328; }"
+                                      "QLabel[pickerCaption=\"true\"] { color: #4a5565; padding: 2px 2px; }");
 
 void fill(QListWidget *list, const QList<Category> &rows)
 {
@@ -93,7 +92,8 @@ CategoryPicker::CategoryPicker(int kind, QWidget *parent)
         list->setAttribute(Qt::WA_InputMethodEnabled);
         list->installEventFilter(this);
     }
-    connect(m_parents, &QListWidget::currentRowChanged, this, [this] { ActionList::Guarded([this] { readChildren(); }); });
+    connect(m_parents, &QListWidget::currentRowChanged, this,
+            [this] { ActionList::Guarded([this] { readChildren(); }); });
     connect(m_children, &QListWidget::itemDoubleClicked, this, &CategoryPicker::confirm);
     connect(m_ok, &QPushButton::clicked, this, &CategoryPicker::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &CategoryPicker::cancel);

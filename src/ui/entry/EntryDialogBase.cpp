@@ -1,12 +1,12 @@
 #include "ui/entry/EntryDialogBase.h"
 
-#include "ui/widgets/EntryKeys.h"
 #include "ui/shell/ActionList.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/EntryKeys.h"
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyDelegate.h"
 #include "ui/widgets/MoneyValidator.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -34,17 +34,10 @@ void bindKey(QWidget *form, QKeyCombination key, QPushButton *button)
 
 EntryDialogBase::EntryDialogBase(TDM &dm, const QString &prefix, const QString &styleSheet, const QString &addHint,
                                  QWidget *parent)
-    : QWidget(parent),
-      m_dm(dm),
-      m_model(new RecordTableModel([this] { return lineCount(); }, this)),
-      m_title(new QLabel(this)),
-      m_date(new QDateEdit(this)),
-      m_lines(new DataGrid(this)),
-      m_total(new QLabel(this)),
-      m_memo(new QPlainTextEdit(this)),
-      m_add(new QPushButton(QStringLiteral("增加(&I)"), this)),
-      m_remove(new QPushButton(QStringLiteral("删除(&D)"), this)),
-      m_ok(new QPushButton(QStringLiteral("确定"), this)),
+    : QWidget(parent), m_dm(dm), m_model(new RecordTableModel([this] { return lineCount(); }, this)),
+      m_title(new QLabel(this)), m_date(new QDateEdit(this)), m_lines(new DataGrid(this)), m_total(new QLabel(this)),
+      m_memo(new QPlainTextEdit(this)), m_add(new QPushButton(QStringLiteral("增加(&I)"), this)),
+      m_remove(new QPushButton(QStringLiteral("删除(&D)"), this)), m_ok(new QPushButton(QStringLiteral("确定"), this)),
       m_cancel(new QPushButton(QStringLiteral("取消"), this))
 {
     setAttribute(Qt::WA_StyledBackground);

@@ -52,8 +52,7 @@ public:
 protected:
     // `prefix` starts the object names of the parts ("…Title", "…Lines", "…Ok"), which
     // the dialog's style sheet addresses.
-    EntryDialogBase(TDM &dm, const QString &prefix, const QString &styleSheet, const QString &addHint,
-                    QWidget *parent);
+    EntryDialogBase(TDM &dm, const QString &prefix, const QString &styleSheet, const QString &addHint, QWidget *parent);
 
     // The entry the dialog edits.
     virtual QDateTime &entryDate() = 0;

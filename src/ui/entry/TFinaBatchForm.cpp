@@ -2,10 +2,10 @@
 
 #include "core/data/TDM.h"
 #include "core/entry/Categories.h"
-#include "ui/entry/TFinaBatchFormCategoryDelegate.h"
 #include "ui/accounts/TFinaDBComboBox.h"
-#include "ui/widgets/RecordTableModel.h"
+#include "ui/entry/TFinaBatchFormCategoryDelegate.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,23 +18,21 @@ namespace {
 
 const QString kNameHint = QStringLiteral("可以填写发生地点，事件原因，如超市逛街，回家，出差");
 
-const QString kStyle = QStringLiteral(
-    "QWidget#TFinaBatchForm { background: #ffffff; border-left: 1px solid #dfe3e8; }"
-    "QLabel#FinaBatchTitle { font-size: 15pt; font-weight: bold; padding: 4px 0px 8px 0px; }"
-    "QLabel#FinaBatchTitle[kind=\"1\"] { color: #1f5fbf; }"
-    "QLabel#FinaBatchTitle[kind=\"2\"] { color: #c62828; }"
-    "QLabel#FinaBatchTotal { font-weight: bold; color: #1f2d3d; }"
-    "QPushButton#FinaBatchOk { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; }"
-    "QPushButton#FinaBatchOk:hover { background: #174f97; }"
-    "QPushButton#FinaBatchOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
+const QString kStyle
+    = QStringLiteral("QWidget#TFinaBatchForm { background: #ffffff; border-left: 1px solid #dfe3e8; }"
+                     "QLabel#FinaBatchTitle { font-size: 15pt; font-weight: bold; padding: 4px 0px 8px 0px; }"
+                     "QLabel#FinaBatchTitle[kind=\"1\"] { color: #1f5fbf; }"
+                     "QLabel#FinaBatchTitle[kind=\"2\"] { color: #c62828; }"
+                     "QLabel#FinaBatchTotal { font-weight: bold; color: #1f2d3d; }"
+                     "QPushButton#FinaBatchOk { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; }"
+                     "QPushButton#FinaBatchOk:hover { background: #174f97; }"
+                     "QPushButton#FinaBatchOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
 
 } // namespace
 
 TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
-    : EntryDialogBase(dm, QStringLiteral("FinaBatch"), kStyle, QStringLiteral("增加记录. "), parent),
-      m_entry(dm),
-      m_name(new QComboBox(this)),
-      m_account(new TFinaDBComboBox(this))
+    : EntryDialogBase(dm, QStringLiteral("FinaBatch"), kStyle, QStringLiteral("增加记录. "), parent), m_entry(dm),
+      m_name(new QComboBox(this)), m_account(new TFinaDBComboBox(this))
 {
     setObjectName(QStringLiteral("TFinaBatchForm"));
 
@@ -94,11 +92,10 @@ TFinaBatchForm::TFinaBatchForm(TDM &dm, QWidget *parent)
     // The footer shows the tracked total as "0.00".
     GridColumn amount(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money, 90);
     amount.withFooterValue().withDecimals(2).footerFormat = GridFormat::Decimal;
-    lines->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::RowNumber, 44)
-                           .readOnlyColumn(),
-                       GridColumn(QStringLiteral("科目"), QStringLiteral("FinaItemID"), GridFormat::Text, 130),
-                       GridColumn(QStringLiteral("摘要"), QStringLiteral("MyMemo"), GridFormat::Text, 130),
-                       amount});
+    lines->setColumns(
+        {GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::RowNumber, 44).readOnlyColumn(),
+         GridColumn(QStringLiteral("科目"), QStringLiteral("FinaItemID"), GridFormat::Text, 130),
+         GridColumn(QStringLiteral("摘要"), QStringLiteral("MyMemo"), GridFormat::Text, 130), amount});
     lines->addRowStyler(
         [this](const GridRow &row) {
             CellStyle style;

@@ -32,8 +32,7 @@ void placePickButton(QComboBox *editor)
 TFinaBatchFormCategoryDelegate::TFinaBatchFormCategoryDelegate(GridModel *model, std::function<int()> kind,
                                                                Categories categories, QObject *parent)
     : GridDelegate(model, parent), m_kind(std::move(kind)), m_categories(std::move(categories))
-{
-}
+{}
 
 QWidget *TFinaBatchFormCategoryDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                                       const QModelIndex &) const

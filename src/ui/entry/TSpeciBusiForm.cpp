@@ -1,9 +1,9 @@
 #include "ui/entry/TSpeciBusiForm.h"
 
 #include "core/data/TDM.h"
-#include "ui/widgets/EntryKeys.h"
 #include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/shell/ActionList.h"
+#include "ui/widgets/EntryKeys.h"
 #include "ui/widgets/MoneyEdit.h"
 
 #include <QDateEdit>
@@ -41,18 +41,10 @@ QString titleGroup(int busiProp)
 } // namespace
 
 TSpeciBusiForm::TSpeciBusiForm(TDM &dm, QWidget *parent)
-    : QWidget(parent),
-      m_entry(dm),
-      m_title(new QLabel(this)),
-      m_date(new QDateEdit(this)),
-      m_amount(new MoneyEdit(this)),
-      m_firstLabel(new QLabel(this)),
-      m_first(new TFinaDBComboBox(this)),
-      m_secondLabel(new QLabel(this)),
-      m_second(new TFinaDBComboBox(this)),
-      m_memo(new QPlainTextEdit(this)),
-      m_ok(new QPushButton(QStringLiteral("确定"), this)),
-      m_cancel(new QPushButton(QStringLiteral("取消"), this))
+    : QWidget(parent), m_entry(dm), m_title(new QLabel(this)), m_date(new QDateEdit(this)),
+      m_amount(new MoneyEdit(this)), m_firstLabel(new QLabel(this)), m_first(new TFinaDBComboBox(this)),
+      m_secondLabel(new QLabel(this)), m_second(new TFinaDBComboBox(this)), m_memo(new QPlainTextEdit(this)),
+      m_ok(new QPushButton(QStringLiteral("确定"), this)), m_cancel(new QPushButton(QStringLiteral("取消"), this))
 {
     setObjectName(QStringLiteral("TSpeciBusiForm"));
     setAttribute(Qt::WA_StyledBackground);
@@ -211,15 +203,9 @@ bool TSpeciBusiForm::Post()
         m_entry.amount = *amount;
     }
     switch (m_entry.Post()) {
-    case SpeciBusiEntry::Field::None:
-        closeEntry();
-        return true;
-    case SpeciBusiEntry::Field::FirstAccount:
-        m_first->setFocus();
-        break;
-    case SpeciBusiEntry::Field::SecondAccount:
-        m_second->setFocus();
-        break;
+    case SpeciBusiEntry::Field::None: closeEntry(); return true;
+    case SpeciBusiEntry::Field::FirstAccount: m_first->setFocus(); break;
+    case SpeciBusiEntry::Field::SecondAccount: m_second->setFocus(); break;
     case SpeciBusiEntry::Field::Amount:
         m_amount->setFocus();
         m_amount->lineEdit()->selectAll();

@@ -1,10 +1,10 @@
 #include "ui/entry/TStockBatchForm.h"
 
 #include "core/data/TDM.h"
-#include "core/ledger/Holdings.h"
 #include "core/ledger/Accounts.h"
-#include "ui/widgets/RecordTableModel.h"
+#include "core/ledger/Holdings.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -49,10 +49,8 @@ std::optional<qlonglong> rawOf(const QVariant &v)
 } // namespace
 
 TStockBatchForm::TStockBatchForm(TDM &dm, QWidget *parent)
-    : EntryDialogBase(dm, QStringLiteral("StockBatch"), kStyle, QStringLiteral("增加记录."), parent),
-      m_entry(dm),
-      m_name(new QLineEdit(this)),
-      m_account(new QComboBox(this))
+    : EntryDialogBase(dm, QStringLiteral("StockBatch"), kStyle, QStringLiteral("增加记录."), parent), m_entry(dm),
+      m_name(new QLineEdit(this)), m_account(new QComboBox(this))
 {
     setObjectName(QStringLiteral("TStockBatchForm"));
 
@@ -114,16 +112,14 @@ TStockBatchForm::TStockBatchForm(TDM &dm, QWidget *parent)
             m_entry.finaId = m_account->itemData(index).toInt();
     });
 
-    linesGrid()->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::RowNumber, 36)
-                                 .readOnlyColumn(),
-                             GridColumn(QStringLiteral("股票代码"), kCode, GridFormat::Text, kNarrowCode),
-                             GridColumn(QStringLiteral("股票名称"), kName, GridFormat::Text, kNameWidth),
-                             GridColumn(QStringLiteral("数量"), kQuantity, GridFormat::Decimal, 56)
-                                 .withDecimals(0)
-                                 .withEditDecimals(0),
-                             GridColumn(QStringLiteral("价格"), kPrice, GridFormat::Money, 62),
-                             GridColumn(QStringLiteral("金额"), kAmount, GridFormat::Money, 80).readOnlyColumn().withFooterValue(),
-                             GridColumn(QStringLiteral("费用"), kFare, GridFormat::Money, 62).withFooterValue()});
+    linesGrid()->setColumns(
+        {GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::RowNumber, 36).readOnlyColumn(),
+         GridColumn(QStringLiteral("股票代码"), kCode, GridFormat::Text, kNarrowCode),
+         GridColumn(QStringLiteral("股票名称"), kName, GridFormat::Text, kNameWidth),
+         GridColumn(QStringLiteral("数量"), kQuantity, GridFormat::Decimal, 56).withDecimals(0).withEditDecimals(0),
+         GridColumn(QStringLiteral("价格"), kPrice, GridFormat::Money, 62),
+         GridColumn(QStringLiteral("金额"), kAmount, GridFormat::Money, 80).readOnlyColumn().withFooterValue(),
+         GridColumn(QStringLiteral("费用"), kFare, GridFormat::Money, 62).withFooterValue()});
     finishSetup(m_account, m_name);
 }
 

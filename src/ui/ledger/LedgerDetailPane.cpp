@@ -1,7 +1,7 @@
 #include "ui/ledger/LedgerDetailPane.h"
 
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,15 +23,10 @@ QVariant money(Money m)
 } // namespace
 
 LedgerDetailPane::LedgerDetailPane(QWidget *parent)
-    : QWidget(parent),
-      m_detailModel(new RecordTableModel([this] { return int(m_detailLines.size()); }, this)),
+    : QWidget(parent), m_detailModel(new RecordTableModel([this] { return int(m_detailLines.size()); }, this)),
       m_stockModel(new RecordTableModel([this] { return int(m_stockLines.size()); }, this)),
-      m_caption(new QLabel(this)),
-      m_grids(new QStackedWidget(this)),
-      m_detailGrid(new DataGrid(this)),
-      m_stockGrid(new DataGrid(this)),
-      m_total(new QLabel(this)),
-      m_memo(new QPlainTextEdit(this))
+      m_caption(new QLabel(this)), m_grids(new QStackedWidget(this)), m_detailGrid(new DataGrid(this)),
+      m_stockGrid(new DataGrid(this)), m_total(new QLabel(this)), m_memo(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("LedgerDetailPane"));
 
@@ -51,24 +46,23 @@ LedgerDetailPane::LedgerDetailPane(QWidget *parent)
     m_stockModel->addField(QStringLiteral("Fare"), [&s](int r) { return money(s[r].fare); });
 
     m_detailGrid->setObjectName(QStringLiteral("LedgerDetailGrid"));
-    m_detailGrid->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::Text, 44)
-                                  .aligned(Qt::AlignHCenter),
-                              GridColumn(QStringLiteral("科目"), QStringLiteral("FinaItemName"), GridFormat::Text, 110),
-                              GridColumn(QStringLiteral("摘要"), QStringLiteral("MyMemo"), GridFormat::Text, 130),
-                              GridColumn(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money, 90).summed()});
+    m_detailGrid->setColumns(
+        {GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::Text, 44).aligned(Qt::AlignHCenter),
+         GridColumn(QStringLiteral("科目"), QStringLiteral("FinaItemName"), GridFormat::Text, 110),
+         GridColumn(QStringLiteral("摘要"), QStringLiteral("MyMemo"), GridFormat::Text, 130),
+         GridColumn(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money, 90).summed()});
     m_detailGrid->setModel(m_detailModel);
     m_detailGrid->setFillColumn(QStringLiteral("MyMemo"));
 
     m_stockGrid->setObjectName(QStringLiteral("LedgerStockGrid"));
-    m_stockGrid->setColumns({GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::Text, 40)
-                                 .aligned(Qt::AlignHCenter),
-                             GridColumn(QStringLiteral("代码"), QStringLiteral("StockNo"), GridFormat::Text, 60),
-                             GridColumn(QStringLiteral("名称"), QStringLiteral("StockName"), GridFormat::Text, 70),
-                             GridColumn(QStringLiteral("数量"), QStringLiteral("OccurNum"), GridFormat::Text, 60)
-                                 .aligned(Qt::AlignRight),
-                             GridColumn(QStringLiteral("价格"), QStringLiteral("Price"), GridFormat::Money, 64),
-                             GridColumn(QStringLiteral("金额"), QStringLiteral("Amt"), GridFormat::Money, 80),
-                             GridColumn(QStringLiteral("费用"), QStringLiteral("Fare"), GridFormat::Money, 60)});
+    m_stockGrid->setColumns(
+        {GridColumn(QStringLiteral("序号"), QStringLiteral("RecNo"), GridFormat::Text, 40).aligned(Qt::AlignHCenter),
+         GridColumn(QStringLiteral("代码"), QStringLiteral("StockNo"), GridFormat::Text, 60),
+         GridColumn(QStringLiteral("名称"), QStringLiteral("StockName"), GridFormat::Text, 70),
+         GridColumn(QStringLiteral("数量"), QStringLiteral("OccurNum"), GridFormat::Text, 60).aligned(Qt::AlignRight),
+         GridColumn(QStringLiteral("价格"), QStringLiteral("Price"), GridFormat::Money, 64),
+         GridColumn(QStringLiteral("金额"), QStringLiteral("Amt"), GridFormat::Money, 80),
+         GridColumn(QStringLiteral("费用"), QStringLiteral("Fare"), GridFormat::Money, 60)});
     m_stockGrid->setModel(m_stockModel);
     m_stockGrid->setFillColumn(QStringLiteral("StockName"));
 

@@ -3,10 +3,10 @@
 #include "core/data/Notifier.h"
 #include "core/data/TDM.h"
 #include "ui/ledger/EntryDialogHost.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/ledger/LedgerDetailPane.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -29,21 +29,16 @@ QVariant money(Money m)
 }
 
 // Every computed amount is summed under its hidden column; the totals text reads them.
-const QStringList kComputed = {QStringLiteral("AmtGet"), QStringLiteral("AmtPay"), QStringLiteral("AmtBankSave"),
-                               QStringLiteral("AmtBankTake"), QStringLiteral("AmtPreOut"), QStringLiteral("AmtPreIn")};
+const QStringList kComputed
+    = {QStringLiteral("AmtGet"),      QStringLiteral("AmtPay"),    QStringLiteral("AmtBankSave"),
+       QStringLiteral("AmtBankTake"), QStringLiteral("AmtPreOut"), QStringLiteral("AmtPreIn")};
 
 } // namespace
 
 LedgerPage::LedgerPage(TDM &dm, QWidget *parent)
-    : QWidget(parent),
-      m_dm(dm),
-      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this)),
-      m_selector(new QComboBox(this)),
-      m_title(new QLabel(this)),
-      m_grid(new DataGrid(this)),
-      m_totals(new QLabel(this)),
-      m_host(new EntryDialogHost(this)),
-      m_pane(new LedgerDetailPane(this))
+    : QWidget(parent), m_dm(dm), m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this)),
+      m_selector(new QComboBox(this)), m_title(new QLabel(this)), m_grid(new DataGrid(this)),
+      m_totals(new QLabel(this)), m_host(new EntryDialogHost(this)), m_pane(new LedgerDetailPane(this))
 {
     setObjectName(QStringLiteral("LedgerPage"));
 

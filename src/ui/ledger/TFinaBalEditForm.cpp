@@ -6,10 +6,10 @@
 #include "ui/widgets/MoneyEdit.h"
 
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,15 +17,9 @@
 namespace lumeno::ui {
 
 TFinaBalEditForm::TFinaBalEditForm(TDM &dm, int finaId, const QString &accountName, const QDate &day, QWidget *parent)
-    : QDialog(parent, Qt::Tool),
-      m_dm(dm),
-      m_finaId(finaId),
-      m_account(new QLabel(accountName, this)),
-      m_date(new QDateEdit(this)),
-      m_current(new MoneyEdit(this)),
-      m_adjusted(new MoneyEdit(this)),
-      m_reason(new QPlainTextEdit(this)),
-      m_ok(new QPushButton(QStringLiteral("确定"), this)),
+    : QDialog(parent, Qt::Tool), m_dm(dm), m_finaId(finaId), m_account(new QLabel(accountName, this)),
+      m_date(new QDateEdit(this)), m_current(new MoneyEdit(this)), m_adjusted(new MoneyEdit(this)),
+      m_reason(new QPlainTextEdit(this)), m_ok(new QPushButton(QStringLiteral("确定"), this)),
       m_cancel(new QPushButton(QStringLiteral("取消"), this))
 {
     setObjectName(QStringLiteral("TFinaBalEditForm"));
@@ -110,8 +104,8 @@ void TFinaBalEditForm::Confirm()
 {
     // The field shows two decimals of a balance that may carry four: left as it was, it
     // stands for the exact balance, so that no rounding difference gets recorded.
-    const std::optional<Money> adjusted =
-        m_adjusted->lineEdit()->isModified() ? m_adjusted->checkedValue() : std::optional<Money>(m_adjusted->value());
+    const std::optional<Money> adjusted
+        = m_adjusted->lineEdit()->isModified() ? m_adjusted->checkedValue() : std::optional<Money>(m_adjusted->value());
     if (!adjusted)
         return;
     BalanceAdjustment::Apply(m_dm, m_finaId, day(), *adjusted, m_reason->toPlainText());

@@ -4,12 +4,12 @@
 #include "core/entry/SpeciBusiEntry.h"
 #include "core/entry/StockTradeEntry.h"
 #include "core/ledger/LedgerList.h"
-#include "ui/entry/TSpeciBusiForm.h"
-#include "ui/entry/TStockBatchForm.h"
 #include "ui/accounts/AccountsFeature.h"
 #include "ui/accounts/AccountsPage.h"
-#include "ui/ledger/EntryDialogHost.h"
 #include "ui/accounts/HoldingsPanel.h"
+#include "ui/entry/TSpeciBusiForm.h"
+#include "ui/entry/TStockBatchForm.h"
+#include "ui/ledger/EntryDialogHost.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"
 #include "ui/shell/ActionList.h"
@@ -33,12 +33,8 @@ QString openLoanName(int loanKind)
 } // namespace
 
 TransfersFeature::TransfersFeature(TfrmMain &window, TDM &dm)
-    : QObject(&window),
-      m_window(window),
-      m_dm(dm),
-      m_ledger(LedgerFeature::of(window)),
-      m_transfer(new TSpeciBusiForm(dm)),
-      m_stock(new TStockBatchForm(dm)),
+    : QObject(&window), m_window(window), m_dm(dm), m_ledger(LedgerFeature::of(window)),
+      m_transfer(new TSpeciBusiForm(dm)), m_stock(new TStockBatchForm(dm)),
       m_holdings(new HoldingsPanel(dm, window.actions()))
 {
     setObjectName(QStringLiteral("TransfersFeature"));
@@ -75,8 +71,8 @@ void TransfersFeature::wire()
     const struct {
         const char16_t *action;
         int busiProp;
-    } news[] = {{u"FinaLogSaveAction", 1}, {u"FinaLogTakeAction", 2}, {u"FinaLogPreoutAction", 3},
-                {u"FinaLogPreinAction", 4}};
+    } news[] = {
+        {u"FinaLogSaveAction", 1}, {u"FinaLogTakeAction", 2}, {u"FinaLogPreoutAction", 3}, {u"FinaLogPreinAction", 4}};
     for (const auto &n : news) {
         const int prop = n.busiProp;
         actions.setHandler(QString::fromUtf16(n.action), [this, host, prop] {
@@ -116,10 +112,12 @@ void TransfersFeature::wire()
     // The holdings panel shows with the investment accounts and follows the trades.
     AccountsPage *accounts = AccountsFeature::accountsPage(m_window);
     actions.setHandler(QStringLiteral("StockInfoAddAction"), [this] { m_holdings->addHolding(); });
-    actions.setEnableRule(QStringLiteral("StockInfoAddAction"), [accounts] { return accounts->currentType() == AccountType::Investment; });
+    actions.setEnableRule(QStringLiteral("StockInfoAddAction"),
+                          [accounts] { return accounts->currentType() == AccountType::Investment; });
     actions.setHandler(QStringLiteral("StockInfoDelAction"), [this] { m_holdings->deleteHolding(); });
-    actions.setEnableRule(QStringLiteral("StockInfoDelAction"),
-                          [this, accounts] { return accounts->currentType() == AccountType::Investment && m_holdings->rowCount() > 0; });
+    actions.setEnableRule(QStringLiteral("StockInfoDelAction"), [this, accounts] {
+        return accounts->currentType() == AccountType::Investment && m_holdings->rowCount() > 0;
+    });
     connect(accounts->grid()->model(), &QAbstractItemModel::modelReset, this,
             [this] { ActionList::Guarded([this] { reloadHoldingsIfShown(); }); });
     connect(m_window.pages(), &PageControl::currentChanged, this, [this](int, int to) {

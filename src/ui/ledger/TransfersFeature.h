@@ -8,7 +8,7 @@
 namespace lumeno {
 class TDM;
 struct LedgerRow;
-}
+} // namespace lumeno
 
 namespace lumeno::ui {
 

@@ -70,14 +70,17 @@ void InfoFeature::wire()
         const QString code = m.code;
         actions.setHandler(QStringLiteral("StockInfo%1Action").arg(code), [this, code] { ShowMarket(code); });
     }
-    actions.setHandler(QStringLiteral("StockInfoStudyAction"), [this] { OpenStudyPage(QStringLiteral("fina/stock.aspx")); });
+    actions.setHandler(QStringLiteral("StockInfoStudyAction"),
+                       [this] { OpenStudyPage(QStringLiteral("fina/stock.aspx")); });
     m_window.setItemHandler(QStringLiteral("实时汇率"), [this] { OpenStudyPage(QStringLiteral("fina/safe.aspx")); });
-    m_window.setItemHandler(QStringLiteral("银行利率"), [this] { OpenLookupServicePage(QStringLiteral("fina/bankrate.aspx")); });
+    m_window.setItemHandler(QStringLiteral("银行利率"),
+                            [this] { OpenLookupServicePage(QStringLiteral("fina/bankrate.aspx")); });
     m_window.setItemHandler(QStringLiteral("信息查询"), [this] { ShowLookupPage(); });
     m_window.setItemHandler(QStringLiteral("普通计算器"), [this] { OpenCalculator(); });
     m_window.setItemHandler(QStringLiteral("理财计算器"), [this] { OpenStudyPage(QStringLiteral("fina/calc.aspx")); });
 
-    connect(m_stocks, &StockListPage::searchRequested, this, [this] { ActionList::Guarded([this] { SearchStocks(); }); });
+    connect(m_stocks, &StockListPage::searchRequested, this,
+            [this] { ActionList::Guarded([this] { SearchStocks(); }); });
     connect(m_stocks, &StockListPage::linkClicked, this, &InfoFeature::OpenStockLink);
 }
 

@@ -114,7 +114,7 @@ bool StockListPage::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex index = m_grid->view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         const QString text = index.data().toString();
         const bool overLink = text == StockDirectory::linkCaption(StockDirectory::Link::Quote)
-            || text == StockDirectory::linkCaption(StockDirectory::Link::Advice);
+                              || text == StockDirectory::linkCaption(StockDirectory::Link::Advice);
         m_grid->view()->viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     return QWidget::eventFilter(watched, event);

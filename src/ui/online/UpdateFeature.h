@@ -14,7 +14,7 @@ class QProgressBar;
 namespace lumeno {
 class UpdateDownload;
 class VersionCheck;
-}
+} // namespace lumeno
 
 namespace lumeno::ui {
 

@@ -17,8 +17,7 @@
 
 namespace lumeno::ui {
 
-CustInfoPage::CustInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_book(dm)
+CustInfoPage::CustInfoPage(TDM &dm, ActionList &actions, QWidget *parent) : QWidget(parent), m_dm(dm), m_book(dm)
 {
     setObjectName(QStringLiteral("CustInfoPage"));
     auto *bar = new RecordTopBar(this);
@@ -26,7 +25,8 @@ CustInfoPage::CustInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
     m_item = bar->addList(QStringLiteral("CustQueryItem"), CustInfoBook::queryItems());
     bar->addLabel(QStringLiteral("查询数据"));
     m_search = bar->addSearchField(QStringLiteral("CustQueryText"), QStringLiteral("请输入要查询的项目内容"));
-    for (const char16_t *name : {u"CustInfoQueryAction", u"CustInfoAddAction", u"CustInfoDelAction", u"CustInfoAllAction"})
+    for (const char16_t *name :
+         {u"CustInfoQueryAction", u"CustInfoAddAction", u"CustInfoDelAction", u"CustInfoAllAction"})
         bar->addAction(actions, QString::fromUtf16(name));
     m_export = bar->addButton(QStringLiteral("CustInfoExportButton"), QStringLiteral("导出"),
                               QStringLiteral("可以将表格导出到EXCEL，文本文件等多种格式"));
@@ -37,7 +37,8 @@ CustInfoPage::CustInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
     m_grid->setObjectName(QStringLiteral("CustInfoGrid"));
     const int ch = fontMetrics().averageCharWidth();
     m_grid->setColumns({
-        GridColumn(QStringLiteral("分类"), QStringLiteral("CustType"), GridFormat::Text, 12 * ch + 24).withPickList({}, {}),
+        GridColumn(QStringLiteral("分类"), QStringLiteral("CustType"), GridFormat::Text, 12 * ch + 24)
+            .withPickList({}, {}),
         GridColumn(QStringLiteral("称呼"), QStringLiteral("CustAlias"), GridFormat::Text, 90),
         GridColumn(QStringLiteral("姓名"), QStringLiteral("CustName"), GridFormat::Text, 90),
         GridColumn(QStringLiteral("性别"), QStringLiteral("Sex"), GridFormat::Text, 4 * ch + 40)

@@ -26,14 +26,14 @@ namespace lumeno::ui {
 
 namespace {
 
-const QString kStyle = QStringLiteral(
-    "QWidget#LogSelectors { background: #fbfcfd; border-bottom: 1px solid #e3e7ec; }"
-    "QListWidget { border: 1px solid #dfe3e8; background: #ffffff; }"
-    "QListWidget::item { padding: 2px 6px; }"
-    "QListWidget::item:selected { background: #d6e6fb; color: #1f2328; }"
-    "QLabel#LogTitle { font-size: 15px; font-weight: bold; padding: 8px 14px; background: #f3f6fa;"
-    " border-bottom: 1px solid #e3e7ec; }"
-    "QLabel#LogTextLabel { color: #2f3b4c; padding: 6px 2px 2px 2px; }");
+const QString kStyle
+    = QStringLiteral("QWidget#LogSelectors { background: #fbfcfd; border-bottom: 1px solid #e3e7ec; }"
+                     "QListWidget { border: 1px solid #dfe3e8; background: #ffffff; }"
+                     "QListWidget::item { padding: 2px 6px; }"
+                     "QListWidget::item:selected { background: #d6e6fb; color: #1f2328; }"
+                     "QLabel#LogTitle { font-size: 15px; font-weight: bold; padding: 8px 14px; background: #f3f6fa;"
+                     " border-bottom: 1px solid #e3e7ec; }"
+                     "QLabel#LogTextLabel { color: #2f3b4c; padding: 6px 2px 2px 2px; }");
 
 QListWidget *periodList(const QString &objectName, QWidget *parent, int rows)
 {
@@ -214,14 +214,10 @@ QRadioButton *LogInfoPage::radio(int kind) const
 QComboBox *LogInfoPage::yearBox(int kind) const
 {
     switch (kind) {
-    case 1:
-        return m_dayYear;
-    case 2:
-        return m_weekYear;
-    case 3:
-        return m_monthYear;
-    default:
-        return nullptr;
+    case 1: return m_dayYear;
+    case 2: return m_weekYear;
+    case 3: return m_monthYear;
+    default: return nullptr;
     }
 }
 
@@ -329,7 +325,8 @@ void LogInfoPage::OpenDiaryEntry()
             return;
         const int week = leadingNumber(m_weeks->currentItem()->text(), 2);
         start = DiaryPeriod::mondayOfIsoWeek(selectedYear(m_weekYear), week);
-        period = QStringLiteral("周记 ") + m_weekYear->currentText() + QStringLiteral(" 第") + m_weeks->currentItem()->text();
+        period = QStringLiteral("周记 ") + m_weekYear->currentText() + QStringLiteral(" 第")
+                 + m_weeks->currentItem()->text();
         break;
     }
     case DiaryKind::Month: {
@@ -348,9 +345,9 @@ void LogInfoPage::OpenDiaryEntry()
     }
     }
     const DiaryRelation relation = DiaryPeriod::relation(diaryKind, start, m_today);
-    const char *colour = relation.when == DiaryRelation::Same ? "blue"
-        : relation.when == DiaryRelation::Later               ? "red"
-                                                              : "black";
+    const char *colour = relation.when == DiaryRelation::Same    ? "blue"
+                         : relation.when == DiaryRelation::Later ? "red"
+                                                                 : "black";
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
     m_title->setText(DiaryPeriod::relationWord(diaryKind, relation) + period);
     m_book.OpenEntry(diaryKind, start);

@@ -18,9 +18,9 @@ namespace lumeno::ui {
 
 namespace {
 // The position column: the grid's row header, which stays put when the grid scrolls sideways.
-const QString kRowHeaderStyle = QStringLiteral(
-    "QHeaderView::section:vertical { background: #ffffe1; color: #4a4a3a; border: none;"
-    " border-right: 1px solid #e3e0b8; border-bottom: 1px solid #efecc8; padding: 0 6px; }");
+const QString kRowHeaderStyle
+    = QStringLiteral("QHeaderView::section:vertical { background: #ffffe1; color: #4a4a3a; border: none;"
+                     " border-right: 1px solid #e3e0b8; border-bottom: 1px solid #efecc8; padding: 0 6px; }");
 } // namespace
 
 RecordBookBinding::RecordBookBinding(RecordBook &book, DataGrid *grid, const QHash<QString, Access> &overrides,
@@ -45,7 +45,8 @@ RecordBookBinding::RecordBookBinding(RecordBook &book, DataGrid *grid, const QHa
                 return taken;
             };
         }
-        m_model->addField(name, [this, name](int row) { return m_book.value(row, name); }, set);
+        m_model->addField(
+            name, [this, name](int row) { return m_book.value(row, name); }, set);
     }
 
     QTableView *view = grid->view();
@@ -73,7 +74,8 @@ RecordBookBinding::RecordBookBinding(RecordBook &book, DataGrid *grid, const QHa
 
     auto *find = new QShortcut(QKeySequence::Find, view, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
-        const std::optional<QString> text = Prompter::current().input(QStringLiteral("查找"), QStringLiteral("查找内容:"), {});
+        const std::optional<QString> text
+            = Prompter::current().input(QStringLiteral("查找"), QStringLiteral("查找内容:"), {});
         if (text && !text->isEmpty() && !findNext(*text))
             ShowInfo(QStringLiteral("没有找到\"") + *text + QStringLiteral("\"。"));
     });

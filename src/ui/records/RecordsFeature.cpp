@@ -17,8 +17,7 @@ namespace lumeno::ui {
 
 namespace {
 
-template <typename Page>
-Page *placeOn(QWidget *host, Page *page)
+template <typename Page> Page *placeOn(QWidget *host, Page *page)
 {
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,8 +25,7 @@ Page *placeOn(QWidget *host, Page *page)
     return page;
 }
 
-template <typename Page>
-Page *pageOn(const TfrmMain &window, const QString &subPage)
+template <typename Page> Page *pageOn(const TfrmMain &window, const QString &subPage)
 {
     QWidget *host = window.subPage(subPage);
     return host ? host->findChild<Page *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
@@ -63,8 +61,11 @@ TopicInfoPage *RecordsFeature::topicPage(const TfrmMain &window)
 void RecordsFeature::Install(TfrmMain &window, TDM &dm)
 {
     ActionList &a = window.actions();
-    auto handler = [&a](const char16_t *name, std::function<void()> h) { a.setHandler(QString::fromUtf16(name), std::move(h)); };
-    auto rule = [&a](const char16_t *name, std::function<bool()> r) { a.setEnableRule(QString::fromUtf16(name), std::move(r)); };
+    auto handler
+        = [&a](const char16_t *name, std::function<void()> h) { a.setHandler(QString::fromUtf16(name), std::move(h)); };
+    auto rule = [&a](const char16_t *name, std::function<bool()> r) {
+        a.setEnableRule(QString::fromUtf16(name), std::move(r));
+    };
 
     // 通讯录
     CustInfoPage *cust = placeOn(window.subPage(QStringLiteral("通讯录")), new CustInfoPage(dm, a));

@@ -37,9 +37,9 @@ TopicInfoPage::TopicInfoPage(TDM &dm, ActionList &actions, QWidget *parent) : QW
     });
     m_binding = new RecordBookBinding(m_book, m_grid, {}, this);
 
-    m_text = FrameRecordPage(this, bar, m_grid, m_binding,
-                             {QStringLiteral("内容"), QStringLiteral("TopicInfoText"), QStringLiteral("TopicText"),
-                              Qt::Horizontal, 2, 3});
+    m_text = FrameRecordPage(
+        this, bar, m_grid, m_binding,
+        {QStringLiteral("内容"), QStringLiteral("TopicInfoText"), QStringLiteral("TopicText"), Qt::Horizontal, 2, 3});
 }
 
 void TopicInfoPage::Show()

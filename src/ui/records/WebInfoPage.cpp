@@ -55,7 +55,9 @@ WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
         GridColumn(QStringLiteral("网址"), QStringLiteral("WebUrl"), GridFormat::Memo, 240),
         GridColumn(QStringLiteral("用户"), QStringLiteral("LoginUser"), GridFormat::Text, 120),
         GridColumn(QStringLiteral("密码"), kPwd, GridFormat::Text, 120).maskedEditor(),
-        GridColumn(QStringLiteral("打开"), kOpenUrl, GridFormat::Text, 60).readOnlyColumn().withStyle(link)
+        GridColumn(QStringLiteral("打开"), kOpenUrl, GridFormat::Text, 60)
+            .readOnlyColumn()
+            .withStyle(link)
             .aligned(Qt::AlignHCenter),
         GridColumn(QStringLiteral("备注"), QStringLiteral("MyMemo"), GridFormat::Memo, 200),
     });

@@ -79,8 +79,9 @@ AssetOverviewPage::AssetOverviewPage(TDM &dm, QWidget *parent)
         },
         {QStringLiteral("CurBal")});
 
-    m_summaryRows->setHorizontalHeaderLabels({QStringLiteral("RecNo"), QStringLiteral("BusiDate"), QStringLiteral("AmtGet"),
-                                              QStringLiteral("AmtPay"), QStringLiteral("Report")});
+    m_summaryRows->setHorizontalHeaderLabels({QStringLiteral("RecNo"), QStringLiteral("BusiDate"),
+                                              QStringLiteral("AmtGet"), QStringLiteral("AmtPay"),
+                                              QStringLiteral("Report")});
     CellStyle blue;
     blue.foreground = QColor(Qt::blue);
     CellStyle red;
@@ -136,8 +137,8 @@ void AssetOverviewPage::ShowAssetOverview()
 
     m_summaryRows->removeRows(0, m_summaryRows->rowCount());
     for (const PeriodSummaryRow &r : AssetOverview::Summary(db, m_today()))
-        m_summaryRows->appendRow({item(r.recNo), item(r.busiDate), item(moneyValue(r.amtGet)),
-                                  item(moneyValue(r.amtPay)), item(r.report)});
+        m_summaryRows->appendRow(
+            {item(r.recNo), item(r.busiDate), item(moneyValue(r.amtGet)), item(moneyValue(r.amtPay)), item(r.report)});
 }
 
 bool AssetOverviewPage::isReportCell(const QPoint &viewportPos) const
@@ -152,7 +153,7 @@ bool AssetOverviewPage::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseMove) {
             const auto *e = static_cast<QMouseEvent *>(event);
             m_summary->view()->viewport()->setCursor(isReportCell(e->position().toPoint()) ? Qt::PointingHandCursor
-                                                                                          : Qt::ArrowCursor);
+                                                                                           : Qt::ArrowCursor);
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto *e = static_cast<QMouseEvent *>(event);
             if (e->button() == Qt::LeftButton && isReportCell(e->position().toPoint())) {

@@ -1,10 +1,10 @@
 #include "ui/reports/BalanceTrendTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/reports/AnalysisModeLabel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/ReportChart.h"
 
 #include <QComboBox>
@@ -17,16 +17,10 @@
 namespace lumeno::ui {
 
 BalanceTrendTab::BalanceTrendTab(Kind kind, TDM &dm, QWidget *parent)
-    : QWidget(parent),
-      m_kind(kind),
-      m_dm(dm),
-      m_account(new QComboBox(this)),
-      m_query(new QPushButton(QStringLiteral("查询"), this)),
-      m_mode(new AnalysisModeLabel(this)),
-      m_stack(new QStackedWidget(this)),
-      m_grid(new DataGrid(this)),
-      m_model(new RecordTableModel([this] { return int(m_points.size()); }, this)),
-      m_chart(new ReportChart(this))
+    : QWidget(parent), m_kind(kind), m_dm(dm), m_account(new QComboBox(this)),
+      m_query(new QPushButton(QStringLiteral("查询"), this)), m_mode(new AnalysisModeLabel(this)),
+      m_stack(new QStackedWidget(this)), m_grid(new DataGrid(this)),
+      m_model(new RecordTableModel([this] { return int(m_points.size()); }, this)), m_chart(new ReportChart(this))
 {
     setObjectName(kind == Kind::Daily ? QStringLiteral("DailyTrendTab") : QStringLiteral("MonthlyTrendTab"));
     auto *title = new QLabel(caption(), this);
@@ -48,7 +42,8 @@ BalanceTrendTab::BalanceTrendTab(Kind kind, TDM &dm, QWidget *parent)
 
     const auto &points = m_points;
     m_model->addField(QStringLiteral("BusiDate"), [this, &points](int r) {
-        return m_kind == Kind::Daily ? BalanceTrend::dayCaption(points[r].date) : BalanceTrend::monthCaption(points[r].date);
+        return m_kind == Kind::Daily ? BalanceTrend::dayCaption(points[r].date)
+                                     : BalanceTrend::monthCaption(points[r].date);
     });
     m_model->addField(QStringLiteral("CurBal"), [&points](int r) { return points[r].balance.toVariant(); });
     m_grid->setObjectName(QStringLiteral("TrendGrid"));

@@ -14,7 +14,7 @@ class QStackedWidget;
 namespace lumeno {
 class TDM;
 struct AccountRow;
-}
+} // namespace lumeno
 
 namespace lumeno::ui {
 

@@ -1,10 +1,10 @@
 #include "ui/reports/CategoryStatisticsTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/reports/PeriodFields.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,14 +15,10 @@
 namespace lumeno::ui {
 
 CategoryStatisticsTab::CategoryStatisticsTab(TDM &dm, QWidget *parent)
-    : QWidget(parent),
-      m_dm(dm),
-      m_period(new PeriodFields(this)),
+    : QWidget(parent), m_dm(dm), m_period(new PeriodFields(this)),
       m_income(new QRadioButton(QStringLiteral("收入"), this)),
-      m_expense(new QRadioButton(QStringLiteral("支出"), this)),
-      m_query(new QPushButton(QStringLiteral("统计"), this)),
-      m_grid(new DataGrid(this)),
-      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this))
+      m_expense(new QRadioButton(QStringLiteral("支出"), this)), m_query(new QPushButton(QStringLiteral("统计"), this)),
+      m_grid(new DataGrid(this)), m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this))
 {
     setObjectName(QStringLiteral("CategoryStatisticsTab"));
     m_income->setObjectName(QStringLiteral("KindIncome"));
@@ -44,10 +40,10 @@ CategoryStatisticsTab::CategoryStatisticsTab(TDM &dm, QWidget *parent)
 
     const auto &rows = m_rows;
     m_model->addField(QStringLiteral("FinaItemName"), [&rows](int r) { return rows[r].shownName(); });
-    m_model->addField(QStringLiteral("OccurBal"), [&rows](int r) {
-        return rows[r].amount ? rows[r].amount->toVariant() : QVariant();
-    });
-    m_model->addField(QStringLiteral("Ratio"), [&rows](int r) { return rows[r].ratio ? QVariant(*rows[r].ratio) : QVariant(); });
+    m_model->addField(QStringLiteral("OccurBal"),
+                      [&rows](int r) { return rows[r].amount ? rows[r].amount->toVariant() : QVariant(); });
+    m_model->addField(QStringLiteral("Ratio"),
+                      [&rows](int r) { return rows[r].ratio ? QVariant(*rows[r].ratio) : QVariant(); });
     m_grid->setObjectName(QStringLiteral("StatGrid"));
     m_grid->setColumns({GridColumn(QStringLiteral("收支科目"), QStringLiteral("FinaItemName"), GridFormat::Text, 200),
                         GridColumn(QStringLiteral("交易金额"), QStringLiteral("OccurBal"), GridFormat::Decimal, 120),

@@ -12,7 +12,7 @@ class QRadioButton;
 namespace lumeno {
 class TDM;
 struct AccountRow;
-}
+} // namespace lumeno
 
 namespace lumeno::ui {
 

@@ -1,10 +1,10 @@
 #include "ui/reports/ComparisonTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/reports/PeriodFields.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,11 +14,8 @@
 namespace lumeno::ui {
 
 ComparisonTab::ComparisonTab(TDM &dm, QWidget *parent)
-    : QWidget(parent),
-      m_dm(dm),
-      m_period(new PeriodFields(this)),
-      m_query(new QPushButton(QStringLiteral("查询"), this)),
-      m_grid(new DataGrid(this)),
+    : QWidget(parent), m_dm(dm), m_period(new PeriodFields(this)),
+      m_query(new QPushButton(QStringLiteral("查询"), this)), m_grid(new DataGrid(this)),
       m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this)),
       m_summary(new QLabel(QStringLiteral("合计"), this))
 {
@@ -40,11 +37,14 @@ ComparisonTab::ComparisonTab(TDM &dm, QWidget *parent)
     m_model->addField(QStringLiteral("AmtGet"), [&rows, money](int r) { return money(rows[r].amtGet); });
     m_model->addField(QStringLiteral("AmtPay"), [&rows, money](int r) { return money(rows[r].amtPay); });
     m_grid->setObjectName(QStringLiteral("StatGrid"));
-    m_grid->setColumns({GridColumn(QStringLiteral("分类"), QStringLiteral("FinaItemType"), GridFormat::Text, 60).aligned(Qt::AlignCenter),
-                        GridColumn(QStringLiteral("科目"), QStringLiteral("FinaItemName"), GridFormat::Text, 160),
-                        GridColumn(QStringLiteral("笔数"), QStringLiteral("OccurCount"), GridFormat::Text, 60).aligned(Qt::AlignRight | Qt::AlignVCenter),
-                        GridColumn(QStringLiteral("收入金额"), QStringLiteral("AmtGet"), GridFormat::Money, 110).summed(),
-                        GridColumn(QStringLiteral("支出金额"), QStringLiteral("AmtPay"), GridFormat::Money, 110).summed()});
+    m_grid->setColumns(
+        {GridColumn(QStringLiteral("分类"), QStringLiteral("FinaItemType"), GridFormat::Text, 60)
+             .aligned(Qt::AlignCenter),
+         GridColumn(QStringLiteral("科目"), QStringLiteral("FinaItemName"), GridFormat::Text, 160),
+         GridColumn(QStringLiteral("笔数"), QStringLiteral("OccurCount"), GridFormat::Text, 60)
+             .aligned(Qt::AlignRight | Qt::AlignVCenter),
+         GridColumn(QStringLiteral("收入金额"), QStringLiteral("AmtGet"), GridFormat::Money, 110).summed(),
+         GridColumn(QStringLiteral("支出金额"), QStringLiteral("AmtPay"), GridFormat::Money, 110).summed()});
     m_grid->setFooterVisible(false);
     m_grid->setModel(m_model);
 

@@ -1,11 +1,11 @@
 #include "ui/reports/DistributionTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/reports/AnalysisModeLabel.h"
 #include "ui/reports/PeriodFields.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 #include "ui/widgets/ReportChart.h"
 
 #include <QHBoxLayout>
@@ -17,19 +17,14 @@
 namespace lumeno::ui {
 
 DistributionTab::DistributionTab(Side side, TDM &dm, QWidget *parent)
-    : QWidget(parent),
-      m_side(side),
-      m_dm(dm),
-      m_period(new PeriodFields(this)),
-      m_query(new QPushButton(QStringLiteral("查询"), this)),
-      m_mode(new AnalysisModeLabel(this)),
-      m_stack(new QStackedWidget(this)),
-      m_grid(new DataGrid(this)),
-      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this)),
-      m_chart(new ReportChart(this)),
+    : QWidget(parent), m_side(side), m_dm(dm), m_period(new PeriodFields(this)),
+      m_query(new QPushButton(QStringLiteral("查询"), this)), m_mode(new AnalysisModeLabel(this)),
+      m_stack(new QStackedWidget(this)), m_grid(new DataGrid(this)),
+      m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this)), m_chart(new ReportChart(this)),
       m_summary(new QLabel(QStringLiteral("合计"), this))
 {
-    setObjectName(side == Side::Income ? QStringLiteral("IncomeDistributionTab") : QStringLiteral("ExpenseDistributionTab"));
+    setObjectName(side == Side::Income ? QStringLiteral("IncomeDistributionTab")
+                                       : QStringLiteral("ExpenseDistributionTab"));
     m_query->setObjectName(QStringLiteral("QueryButton"));
     m_summary->setObjectName(QStringLiteral("StatSummary"));
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -89,8 +84,8 @@ void DistributionTab::read()
 {
     const bool chartMode = m_mode->mode() == AnalysisModeLabel::Mode::Chart;
     const ReportPeriod period = m_period->period();
-    m_rows = DistributionAnalysis::Run(m_dm.db(), m_side,
-                                       chartMode ? DistributionAnalysis::Mode::Chart : DistributionAnalysis::Mode::Table, period);
+    m_rows = DistributionAnalysis::Run(
+        m_dm.db(), m_side, chartMode ? DistributionAnalysis::Mode::Chart : DistributionAnalysis::Mode::Table, period);
     m_model->reload();
     if (chartMode) {
         QList<ReportChart::Slice> slices;

@@ -1,9 +1,9 @@
 #include "ui/reports/KindStatisticsTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,13 +15,8 @@
 namespace lumeno::ui {
 
 KindStatisticsTab::KindStatisticsTab(Kind kind, TDM &dm, const QDate &today, QWidget *parent)
-    : QWidget(parent),
-      m_kind(kind),
-      m_dm(dm),
-      m_account(new QComboBox(this)),
-      m_years(new QComboBox(this)),
-      m_query(new QPushButton(QStringLiteral("查询"), this)),
-      m_grid(new DataGrid(this)),
+    : QWidget(parent), m_kind(kind), m_dm(dm), m_account(new QComboBox(this)), m_years(new QComboBox(this)),
+      m_query(new QPushButton(QStringLiteral("查询"), this)), m_grid(new DataGrid(this)),
       m_model(new RecordTableModel([this] { return int(m_rows.size()); }, this))
 {
     setObjectName(kind == Kind::Monthly ? QStringLiteral("MonthStatisticsTab") : QStringLiteral("YearStatisticsTab"));
@@ -38,12 +33,12 @@ KindStatisticsTab::KindStatisticsTab(Kind kind, TDM &dm, const QDate &today, QWi
         m_model->addField(QStringLiteral("BusiDate"), [&rows](int r) { return rows[r].date; });
     else
         m_model->addField(QStringLiteral("BusiDate"), [&rows](int r) { return rows[r].month; });
-    QList<GridColumn> columns = {
-        kind == Kind::Monthly ? GridColumn(QStringLiteral("日期"), QStringLiteral("BusiDate"), GridFormat::Date, 96)
-                                    .withFooterText(QStringLiteral("合计"))
-                              : GridColumn(QStringLiteral("月份"), QStringLiteral("BusiDate"), GridFormat::Text, 60)
-                                    .aligned(Qt::AlignCenter)
-                                    .withFooterText(QStringLiteral("合计"))};
+    QList<GridColumn> columns
+        = {kind == Kind::Monthly ? GridColumn(QStringLiteral("日期"), QStringLiteral("BusiDate"), GridFormat::Date, 96)
+                                       .withFooterText(QStringLiteral("合计"))
+                                 : GridColumn(QStringLiteral("月份"), QStringLiteral("BusiDate"), GridFormat::Text, 60)
+                                       .aligned(Qt::AlignCenter)
+                                       .withFooterText(QStringLiteral("合计"))};
     const QStringList captions = KindStatistics::captions();
     for (int k = 0; k < KindStatistics::Columns; ++k) {
         m_model->addField(KindStatistics::field(k), [&rows, k](int r) { return rows[r].bal[k].toVariant(); });

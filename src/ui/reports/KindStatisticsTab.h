@@ -13,7 +13,7 @@ class QPushButton;
 namespace lumeno {
 class TDM;
 struct AccountRow;
-}
+} // namespace lumeno
 
 namespace lumeno::ui {
 

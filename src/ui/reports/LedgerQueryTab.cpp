@@ -1,10 +1,10 @@
 #include "ui/reports/LedgerQueryTab.h"
 
 #include "core/data/TDM.h"
-#include "ui/widgets/RecordTableModel.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/ExportGrid.h"
+#include "ui/widgets/RecordTableModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,9 +35,9 @@ QDateEdit *dateEdit(QWidget *parent, const QString &name)
 }
 
 // The computed amounts the summary line reads, each kept as a hidden summed column.
-const QStringList kHiddenSums = {QStringLiteral("AmtMoneyGet"), QStringLiteral("AmtMoneyPay"),
-                                 QStringLiteral("AmtBankSave"), QStringLiteral("AmtBankTake"),
-                                 QStringLiteral("AmtPreIn"), QStringLiteral("AmtPreOut")};
+const QStringList kHiddenSums
+    = {QStringLiteral("AmtMoneyGet"), QStringLiteral("AmtMoneyPay"), QStringLiteral("AmtBankSave"),
+       QStringLiteral("AmtBankTake"), QStringLiteral("AmtPreIn"),    QStringLiteral("AmtPreOut")};
 
 } // namespace
 
@@ -90,8 +90,7 @@ LedgerQueryTab::LedgerQueryTab(Kind kind, TDM &dm, QWidget *parent) : QWidget(pa
             m_choice->addItem(LedgerQueries::KindName(code), stored(code));
         m_choice->setCurrentIndex(0);
         break;
-    case Kind::History:
-        break;
+    case Kind::History: break;
     }
     filters->addSpacing(10);
     m_query = new QPushButton(QStringLiteral("查询"), this);
@@ -189,8 +188,10 @@ void LedgerQueryTab::buildBatchModel()
     field("FinaName", [](const QueryBatch &r) { return r.finaName; });
     field("CurBal", [](const QueryBatch &r) { return money(r.curBal); });
     field("MyMemo", [](const QueryBatch &r) { return r.memo; });
-    field("AmtMoneyGet", [amount](const QueryBatch &r) { return amount(r.kind == BusinessKind::Income, r.moneyGet()); });
-    field("AmtMoneyPay", [amount](const QueryBatch &r) { return amount(r.kind == BusinessKind::Expense, r.moneyPay()); });
+    field("AmtMoneyGet",
+          [amount](const QueryBatch &r) { return amount(r.kind == BusinessKind::Income, r.moneyGet()); });
+    field("AmtMoneyPay",
+          [amount](const QueryBatch &r) { return amount(r.kind == BusinessKind::Expense, r.moneyPay()); });
     field("AmtBankSave", [amount](const QueryBatch &r) { return amount(!r.bankSave().isZero(), r.bankSave()); });
     field("AmtBankTake", [amount](const QueryBatch &r) { return amount(!r.bankTake().isZero(), r.bankTake()); });
     field("AmtPreIn", [amount](const QueryBatch &r) { return amount(!r.preIn().isZero(), r.preIn()); });
@@ -198,8 +199,10 @@ void LedgerQueryTab::buildBatchModel()
 
     QList<GridColumn> columns;
     const GridColumn date(QStringLiteral("日期"), QStringLiteral("BusiDate"), GridFormat::Date, 92);
-    const GridColumn get = GridColumn(QStringLiteral("收入"), QStringLiteral("AmtGet"), GridFormat::MoneyAbs, 90).summed();
-    const GridColumn pay = GridColumn(QStringLiteral("支出"), QStringLiteral("AmtPay"), GridFormat::MoneyAbs, 90).summed();
+    const GridColumn get
+        = GridColumn(QStringLiteral("收入"), QStringLiteral("AmtGet"), GridFormat::MoneyAbs, 90).summed();
+    const GridColumn pay
+        = GridColumn(QStringLiteral("支出"), QStringLiteral("AmtPay"), GridFormat::MoneyAbs, 90).summed();
     const GridColumn balance(QStringLiteral("余额"), QStringLiteral("CurBal"), GridFormat::Money, 96);
     const GridColumn memo(QStringLiteral("备注"), QStringLiteral("MyMemo"), GridFormat::Memo, 160);
     const GridColumn account(QStringLiteral("账户"), QStringLiteral("FinaName"), GridFormat::Text, 90);
@@ -210,24 +213,29 @@ void LedgerQueryTab::buildBatchModel()
                    GridColumn(QStringLiteral("类型"), QStringLiteral("TypeText"), GridFormat::Text, 44)
                        .aligned(Qt::AlignHCenter),
                    GridColumn(QStringLiteral("收支"), QStringLiteral("OccurBal"), GridFormat::Money).summed().hidden(),
-                   get, pay, account, balance, memo};
+                   get,
+                   pay,
+                   account,
+                   balance,
+                   memo};
         break;
     case Kind::History:
         columns = {date,
                    GridColumn(QStringLiteral("项目"), QStringLiteral("BatchName"), GridFormat::Text, 130),
                    account,
                    GridColumn(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money).summed().hidden(),
-                   get, pay, balance, memo};
+                   get,
+                   pay,
+                   balance,
+                   memo};
         break;
     case Kind::ByKind:
-        columns = {date,
-                   GridColumn(QStringLiteral("项目"), QStringLiteral("BatchName"), GridFormat::Text, 130),
-                   account,
-                   GridColumn(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money, 100).summed(),
-                   balance, memo};
+        columns
+            = {date,    GridColumn(QStringLiteral("项目"), QStringLiteral("BatchName"), GridFormat::Text, 130),
+               account, GridColumn(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money, 100).summed(),
+               balance, memo};
         break;
-    case Kind::ByCategory:
-        break;
+    case Kind::ByCategory: break;
     }
     if (m_kind != Kind::ByKind)
         for (const QString &name : kHiddenSums)
@@ -312,11 +320,8 @@ void LedgerQueryTab::Prepare(const QueryChoices &choices)
             m_choice->addItem(c.text);
         m_choice->setCurrentIndex(m_categories.isEmpty() ? -1 : 0);
         break;
-    case Kind::ByKind:
-        break;
-    case Kind::History:
-        m_from->setDate(choices.today);
-        return;
+    case Kind::ByKind: break;
+    case Kind::History: m_from->setDate(choices.today); return;
     }
     m_from->setDate(choices.monthFirst);
     m_to->setDate(choices.monthLast);
@@ -355,9 +360,7 @@ void LedgerQueryTab::RunQuery()
     case Kind::ByKind:
         m_batches = LedgerQueries::QueryByKind(db, businessKindFromStored(m_choice->currentData().toInt()), from, to);
         break;
-    case Kind::History:
-        m_batches = LedgerQueries::QueryDay(db, from);
-        break;
+    case Kind::History: m_batches = LedgerQueries::QueryDay(db, from); break;
     }
     m_open = true;
     m_model->reload();
@@ -365,15 +368,9 @@ void LedgerQueryTab::RunQuery()
 
     switch (m_kind) {
     case Kind::AccountChanges:
-    case Kind::History:
-        m_summary->setText(LedgerQueries::ChangesSummary(m_batches));
-        break;
-    case Kind::ByCategory:
-        m_summary->setText(LedgerQueries::CategorySummary(m_lineRows));
-        break;
-    case Kind::ByKind:
-        m_summary->setText(LedgerQueries::KindSummary(m_batches));
-        break;
+    case Kind::History: m_summary->setText(LedgerQueries::ChangesSummary(m_batches)); break;
+    case Kind::ByCategory: m_summary->setText(LedgerQueries::CategorySummary(m_lineRows)); break;
+    case Kind::ByKind: m_summary->setText(LedgerQueries::KindSummary(m_batches)); break;
     }
     if (m_linesModel)
         loadLinesOf(m_grid->currentRow());

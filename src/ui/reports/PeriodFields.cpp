@@ -20,7 +20,8 @@ QDateEdit *dateEdit(QWidget *parent, const QString &name)
 } // namespace
 
 PeriodFields::PeriodFields(QWidget *parent)
-    : QWidget(parent), m_from(dateEdit(this, QStringLiteral("PeriodFrom"))), m_to(dateEdit(this, QStringLiteral("PeriodTo")))
+    : QWidget(parent), m_from(dateEdit(this, QStringLiteral("PeriodFrom"))),
+      m_to(dateEdit(this, QStringLiteral("PeriodTo")))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

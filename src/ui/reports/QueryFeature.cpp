@@ -17,12 +17,12 @@ struct TabDef {
 };
 
 const TabDef kTabs[QueryFeature::TabCount] = {
-    {u"账户变动查询", "FinaQueryChgAction"}, {u"指定科目查询", "FinaQueryItemAction"},
+    {u"账户变动查询", "FinaQueryChgAction"},    {u"指定科目查询", "FinaQueryItemAction"},
     {u"按业务查询", "FinaQueryItemTypeAction"}, {u"历史交易查询", "FinaQueryHisAction"},
-    {u"当月余额变化", "FinaQueryMonthAction"}, {u"当年余额变化", "FinaQueryYearAction"},
-    {u"收支科目统计", "FinaStatItemAction"}, {u"收支对比分析", "FinaStat0Action"},
-    {u"收入分配分析", "FinaStat1Action"}, {u"支出分配分析", "FinaStat2Action"},
-    {u"月份收支统计", "FinaMonthAction"}, {u"年度收支统计", "FinaYearAction"},
+    {u"当月余额变化", "FinaQueryMonthAction"},  {u"当年余额变化", "FinaQueryYearAction"},
+    {u"收支科目统计", "FinaStatItemAction"},    {u"收支对比分析", "FinaStat0Action"},
+    {u"收入分配分析", "FinaStat1Action"},       {u"支出分配分析", "FinaStat2Action"},
+    {u"月份收支统计", "FinaMonthAction"},       {u"年度收支统计", "FinaYearAction"},
 };
 
 } // namespace
@@ -40,7 +40,8 @@ QueryFeature *QueryFeature::Install(TfrmMain &window, TDM &dm)
     for (int t = AccountChanges; t <= History; ++t) {
         QWidget *page = feature->tabPage(Tab(t));
         auto *tab = new LedgerQueryTab(kinds[t], dm, page);
-        tab->setObjectName(QString::fromLatin1(kTabs[t].action).replace(QStringLiteral("Action"), QStringLiteral("Tab")));
+        tab->setObjectName(
+            QString::fromLatin1(kTabs[t].action).replace(QStringLiteral("Action"), QStringLiteral("Tab")));
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(tab);

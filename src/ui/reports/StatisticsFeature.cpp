@@ -17,8 +17,7 @@ namespace {
 
 // The page re-reads the accounts before it prepares its tabs; each tab takes them from the
 // data module with the page's "today".
-template <typename T>
-void fill(QueryFeature &page, TDM &dm, QueryFeature::Tab where, T *tab)
+template <typename T> void fill(QueryFeature &page, TDM &dm, QueryFeature::Tab where, T *tab)
 {
     QWidget *host = page.tabPage(where);
     tab->setParent(host);

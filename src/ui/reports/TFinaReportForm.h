@@ -22,7 +22,6 @@ class TDM;
 
 namespace lumeno::ui {
 
-
 class TFinaReportForm : public QDialog
 {
     Q_OBJECT

@@ -12,14 +12,10 @@ namespace {
 QMessageBox::Icon boxIcon(Prompter::Icon icon)
 {
     switch (icon) {
-    case Prompter::Icon::Information:
-        return QMessageBox::Information;
-    case Prompter::Icon::Warning:
-        return QMessageBox::Warning;
-    case Prompter::Icon::Question:
-        return QMessageBox::Question;
-    case Prompter::Icon::Critical:
-        return QMessageBox::Critical;
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Warning: return QMessageBox::Warning;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    case Prompter::Icon::Critical: return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -27,8 +23,10 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
 // The buttons read the same on every system, whatever translations are at hand.
 void nameButtons(QMessageBox &box)
 {
-    const std::pair<QMessageBox::StandardButton, const char16_t *> names[] = {
-        {QMessageBox::Ok, u"确定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
+    const std::pair<QMessageBox::StandardButton, const char16_t *> names[] = {{QMessageBox::Ok, u"确定"},
+                                                                              {QMessageBox::Cancel, u"取消"},
+                                                                              {QMessageBox::Yes, u"是"},
+                                                                              {QMessageBox::No, u"否"}};
     for (const auto &[button, text] : names)
         if (QAbstractButton *b = box.button(button))
             b->setText(QString::fromUtf16(text));
@@ -78,7 +76,7 @@ QString BoxPrompter::saveFileName(const QString &caption, const QString &suggest
 }
 
 QString BoxPrompter::saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
-                                      int &type)
+                                       int &type)
 {
     QFileDialog dialog(QApplication::activeWindow(), caption);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

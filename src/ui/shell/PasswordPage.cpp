@@ -104,9 +104,8 @@ void PasswordPage::SavePassword()
     const QString typed = m_password->text();
     // The web book's passwords follow the login password in the same transaction, so that
     // they never rest under a key that no password gives.
-    WebPasswordVault::instance().ChangePassword(m_dm.db(), typed, [&] {
-        PasswordStore::SavePassword(m_dm.db(), typed, m_state.sessionPassword);
-    });
+    WebPasswordVault::instance().ChangePassword(
+        m_dm.db(), typed, [&] { PasswordStore::SavePassword(m_dm.db(), typed, m_state.sessionPassword); });
     m_state.sessionPassword = typed;
     ShowInfo(QStringLiteral("密码修改完成! "));
 }

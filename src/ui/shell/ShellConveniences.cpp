@@ -1,7 +1,7 @@
 #include "ui/shell/ShellConveniences.h"
 
-#include "core/data/Prompter.h"
 #include "core/data/ProgramVersion.h"
+#include "core/data/Prompter.h"
 #include "ui/shell/MainStatusBar.h"
 #include "ui/shell/ShellPictures.h"
 #include "ui/shell/THelpForm.h"
@@ -53,7 +53,8 @@ ShellConveniences *ShellConveniences::of(const TfrmMain &window)
 
 QString ShellConveniences::authorship()
 {
-    return QStringLiteral("Lumeno 个人理财 %1，由 Lumeno 开发组编写。开心记账，幸福理财！").arg(ProgramVersion::shortNumber());
+    return QStringLiteral("Lumeno 个人理财 %1，由 Lumeno 开发组编写。开心记账，幸福理财！")
+        .arg(ProgramVersion::shortNumber());
 }
 
 void ShellConveniences::setTrayProbe(std::function<bool()> probe)
@@ -79,7 +80,8 @@ void ShellConveniences::registerHotKeys()
         if (m_hotKeys->add(k.id, k.keys) == GlobalHotKeys::Result::Taken)
             taken << QString::fromUtf16(k.name);
     if (!taken.isEmpty())
-        m_window.mainStatusBar()->setNotice(QStringLiteral("热键 %1 已被其他程序占用").arg(taken.join(QStringLiteral("、"))));
+        m_window.mainStatusBar()->setNotice(
+            QStringLiteral("热键 %1 已被其他程序占用").arg(taken.join(QStringLiteral("、"))));
 }
 
 void ShellConveniences::HotKeyPressed(int id)

@@ -143,7 +143,8 @@ void ShellPictures::paintBanner(QPainter &p, const QRect &area, const QString &t
     p.fillRect(r, g);
 
     // Soft light circles behind the drawing.
-    for (const auto &[cx, cy, rad] : {std::tuple{0.82, 0.1, 0.55}, std::tuple{0.95, 0.95, 0.4}, std::tuple{0.1, 1.1, 0.35}}) {
+    for (const auto &[cx, cy, rad] :
+         {std::tuple{0.82, 0.1, 0.55}, std::tuple{0.95, 0.95, 0.4}, std::tuple{0.1, 1.1, 0.35}}) {
         const QPointF c(r.left() + r.width() * cx, r.top() + r.height() * cy);
         const qreal radius = r.height() * rad * 1.6;
         QRadialGradient light(c, radius);

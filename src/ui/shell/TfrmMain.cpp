@@ -166,8 +166,8 @@ const QHash<QString, QString> &itemSubPages()
     return map;
 }
 
-const QString kWelcomeHint = QStringLiteral(
-    "欢迎您使用让您心动的Lumeno！您可以感受记账的快乐与理财的挑战，命运的主宰！请先到右上角登录。");
+const QString kWelcomeHint
+    = QStringLiteral("欢迎您使用让您心动的Lumeno！您可以感受记账的快乐与理财的挑战，命运的主宰！请先到右上角登录。");
 
 const QString kStyle = QStringLiteral(R"(
 QMainWindow#TfrmMain { background: #eef1f5; }
@@ -247,7 +247,7 @@ TfrmMain::~TfrmMain() = default;
 
 QStringList TfrmMain::pageCaptions()
 {
-    return {QStringLiteral("欢迎"), QStringLiteral("我的账户"), QStringLiteral("记账"),
+    return {QStringLiteral("欢迎"),     QStringLiteral("我的账户"), QStringLiteral("记账"),
             QStringLiteral("查询统计"), QStringLiteral("基础资料"), QStringLiteral("相关信息")};
 }
 
@@ -591,8 +591,8 @@ void TfrmMain::RecoverPassword()
 {
     if (!m_login.recoveryEnabled)
         return;
-    const std::optional<QString> typed =
-        Prompter::current().input(QStringLiteral("找回密码"), m_login.question + QStringLiteral("　　　　"), QString());
+    const std::optional<QString> typed = Prompter::current().input(
+        QStringLiteral("找回密码"), m_login.question + QStringLiteral("　　　　"), QString());
     if (!typed)
         return;
     const std::optional<QString> password = PasswordStore::OpenRecovery(m_login.answer, *typed);

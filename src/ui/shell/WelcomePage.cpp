@@ -124,7 +124,8 @@ QWidget *WelcomePage::buildLoginPanel()
     m_password = new QLineEdit(m_loginPanel);
     m_password->setObjectName(QStringLiteral("LoginPwdEdit"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setToolTip(QStringLiteral("请您输入用户密码。初始密码为417395。您可以进入之后在[基础资料-->登录密码]处修改。"));
+    m_password->setToolTip(
+        QStringLiteral("请您输入用户密码。初始密码为417395。您可以进入之后在[基础资料-->登录密码]处修改。"));
     label->setBuddy(m_password);
 
     m_login = new QPushButton(QStringLiteral("登录"), m_loginPanel);

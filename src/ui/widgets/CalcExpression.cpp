@@ -30,8 +30,7 @@ QChar normalised(QChar c)
         return QLatin1Char('(');
     case 0xFF09: // ）
         return QLatin1Char(')');
-    default:
-        return c;
+    default: return c;
     }
 }
 

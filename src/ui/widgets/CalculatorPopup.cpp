@@ -21,17 +21,17 @@ struct Key {
     int column;
 };
 
-const QString kStyle = QStringLiteral(
-    "CalculatorPopup { background: #ffffff; border: 1px solid #c8ced8; border-radius: 4px; }"
-    "QLineEdit#calcDisplay { border: 1px solid #d5dae1; border-radius: 3px; padding: 4px 6px;"
-    " background: #f7f9fc; font-size: 15px; }"
-    "QPushButton { border: 1px solid #dde2e9; border-radius: 3px; background: #f6f7f9;"
-    " min-width: 34px; min-height: 28px; }"
-    "QPushButton:hover { background: #e8f0fd; border-color: #9fbdf0; }"
-    "QPushButton:pressed { background: #d3e3fb; }"
-    "QPushButton[operator=\"true\"] { color: #1a5fb4; font-weight: bold; }"
-    "QPushButton#calcOk { background: #1a73e8; color: white; border-color: #1a73e8; }"
-    "QPushButton#calcOk:hover { background: #1666cf; }");
+const QString kStyle
+    = QStringLiteral("CalculatorPopup { background: #ffffff; border: 1px solid #c8ced8; border-radius: 4px; }"
+                     "QLineEdit#calcDisplay { border: 1px solid #d5dae1; border-radius: 3px; padding: 4px 6px;"
+                     " background: #f7f9fc; font-size: 15px; }"
+                     "QPushButton { border: 1px solid #dde2e9; border-radius: 3px; background: #f6f7f9;"
+                     " min-width: 34px; min-height: 28px; }"
+                     "QPushButton:hover { background: #e8f0fd; border-color: #9fbdf0; }"
+                     "QPushButton:pressed { background: #d3e3fb; }"
+                     "QPushButton[operator=\"true\"] { color: #1a5fb4; font-weight: bold; }"
+                     "QPushButton#calcOk { background: #1a73e8; color: white; border-color: #1a73e8; }"
+                     "QPushButton#calcOk:hover { background: #1666cf; }");
 
 bool isOperator(QChar c)
 {
@@ -61,16 +61,16 @@ CalculatorPopup::CalculatorPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     grid->addWidget(m_display, 0, 0, 1, 4);
 
     const Key keys[] = {
-        {"calcKey_clear", QStringLiteral("C"), 1, 0},   {"calcKey_back", QStringLiteral("←"), 1, 1},
-        {"calcKey_open", QStringLiteral("("), 1, 2},    {"calcKey_close", QStringLiteral(")"), 1, 3},
-        {"calcKey_7", QStringLiteral("7"), 2, 0},       {"calcKey_8", QStringLiteral("8"), 2, 1},
-        {"calcKey_9", QStringLiteral("9"), 2, 2},       {"calcKey_divide", QStringLiteral("÷"), 2, 3},
-        {"calcKey_4", QStringLiteral("4"), 3, 0},       {"calcKey_5", QStringLiteral("5"), 3, 1},
-        {"calcKey_6", QStringLiteral("6"), 3, 2},       {"calcKey_times", QStringLiteral("×"), 3, 3},
-        {"calcKey_1", QStringLiteral("1"), 4, 0},       {"calcKey_2", QStringLiteral("2"), 4, 1},
-        {"calcKey_3", QStringLiteral("3"), 4, 2},       {"calcKey_minus", QStringLiteral("−"), 4, 3},
-        {"calcKey_0", QStringLiteral("0"), 5, 0},       {"calcKey_point", QStringLiteral("."), 5, 1},
-        {"calcKey_equals", QStringLiteral("="), 5, 2},  {"calcKey_plus", QStringLiteral("+"), 5, 3},
+        {"calcKey_clear", QStringLiteral("C"), 1, 0},  {"calcKey_back", QStringLiteral("←"), 1, 1},
+        {"calcKey_open", QStringLiteral("("), 1, 2},   {"calcKey_close", QStringLiteral(")"), 1, 3},
+        {"calcKey_7", QStringLiteral("7"), 2, 0},      {"calcKey_8", QStringLiteral("8"), 2, 1},
+        {"calcKey_9", QStringLiteral("9"), 2, 2},      {"calcKey_divide", QStringLiteral("÷"), 2, 3},
+        {"calcKey_4", QStringLiteral("4"), 3, 0},      {"calcKey_5", QStringLiteral("5"), 3, 1},
+        {"calcKey_6", QStringLiteral("6"), 3, 2},      {"calcKey_times", QStringLiteral("×"), 3, 3},
+        {"calcKey_1", QStringLiteral("1"), 4, 0},      {"calcKey_2", QStringLiteral("2"), 4, 1},
+        {"calcKey_3", QStringLiteral("3"), 4, 2},      {"calcKey_minus", QStringLiteral("−"), 4, 3},
+        {"calcKey_0", QStringLiteral("0"), 5, 0},      {"calcKey_point", QStringLiteral("."), 5, 1},
+        {"calcKey_equals", QStringLiteral("="), 5, 2}, {"calcKey_plus", QStringLiteral("+"), 5, 3},
     };
     for (const Key &k : keys) {
         auto *button = new QPushButton(k.label, this);

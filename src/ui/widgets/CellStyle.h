@@ -7,8 +7,7 @@
 
 namespace lumeno::ui {
 
-struct CellStyle
-{
+struct CellStyle {
     std::optional<QColor> foreground;
     std::optional<QColor> background;
     std::optional<bool> bold;

@@ -15,16 +15,15 @@
 namespace lumeno::ui {
 
 namespace {
-const QString kGridStyle = QStringLiteral(
-    "QTableView { border: none; background: #ffffff; gridline-color: #e6e9ee;"
-    " alternate-background-color: #f8f9fb; selection-background-color: #d6e6fb;"
-    " selection-color: #1f2328; }"
-    "QHeaderView::section { background: #f3f5f8; border: none; border-right: 1px solid #e1e5eb;"
-    " border-bottom: 1px solid #d5dae1; padding: 4px 6px; }");
+const QString kGridStyle
+    = QStringLiteral("QTableView { border: none; background: #ffffff; gridline-color: #e6e9ee;"
+                     " alternate-background-color: #f8f9fb; selection-background-color: #d6e6fb;"
+                     " selection-color: #1f2328; }"
+                     "QHeaderView::section { background: #f3f5f8; border: none; border-right: 1px solid #e1e5eb;"
+                     " border-bottom: 1px solid #d5dae1; padding: 4px 6px; }");
 }
 
-DataGrid::DataGrid(QWidget *parent)
-    : QFrame(parent), m_model(new GridModel(this)), m_view(new GridView(this))
+DataGrid::DataGrid(QWidget *parent) : QFrame(parent), m_model(new GridModel(this)), m_view(new GridView(this))
 {
     setObjectName(QStringLiteral("dataGrid"));
     setFrameShape(QFrame::StyledPanel);
@@ -92,9 +91,8 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumns);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitColumns);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::fitColumns);
-    connect(m_view, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        emit rowActivated(index.row());
-    });
+    connect(m_view, &QAbstractItemView::activated, this,
+            [this](const QModelIndex &index) { emit rowActivated(index.row()); });
 
     updateFooterVisibility();
 }
@@ -203,8 +201,8 @@ void DataGrid::setPickList(const QString &field, const QStringList &keys, const 
 void DataGrid::updateFooterVisibility()
 {
     const QList<GridColumn> &cols = m_model->columns();
-    const bool any = std::any_of(cols.begin(), cols.end(),
-                                 [](const GridColumn &c) { return c.footer != FooterKind::None; });
+    const bool any
+        = std::any_of(cols.begin(), cols.end(), [](const GridColumn &c) { return c.footer != FooterKind::None; });
     m_footer->setVisible(m_footerWanted && any);
 }
 
@@ -295,8 +293,7 @@ void DataGrid::setCurrentRow(int row)
     while (column < m_model->columnCount() - 1 && m_view->isColumnHidden(column))
         ++column;
     const QModelIndex index = m_model->index(row, column);
-    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                         | QItemSelectionModel::Rows);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(index);
 }
 

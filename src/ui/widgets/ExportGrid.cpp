@@ -22,14 +22,11 @@ QString numberFormat(const GridColumn &col)
         return {};
     switch (col.format) {
     case GridFormat::Money:
-    case GridFormat::MoneyAbs:
-        return QStringLiteral("#,##0.00##");
+    case GridFormat::MoneyAbs: return QStringLiteral("#,##0.00##");
     case GridFormat::Decimal:
         return col.decimals > 0 ? QStringLiteral("0.") + QString(col.decimals, QLatin1Char('0')) : QStringLiteral("0");
-    case GridFormat::Percent:
-        return QStringLiteral("0%");
-    default:
-        return {};
+    case GridFormat::Percent: return QStringLiteral("0%");
+    default: return {};
     }
 }
 
@@ -97,8 +94,8 @@ void ExportGrid(DataGrid &grid, const QString &title)
 {
     const QStringList types = GridExport::typeNames();
     int type = 0;
-    const QString chosen = Prompter::current().saveTypedFileName(QStringLiteral("导出"), GridExport::ProposedName(title),
-                                                                 types, type);
+    const QString chosen
+        = Prompter::current().saveTypedFileName(QStringLiteral("导出"), GridExport::ProposedName(title), types, type);
     if (chosen.isEmpty())
         return;
     const int format = type + 1;
@@ -111,8 +108,8 @@ void ExportGrid(DataGrid &grid, const QString &title)
     std::unique_ptr<QProgressDialog> dialog;
     if (rows.size() > ExportProgressThreshold) {
         const int total = int(rows.size());
-        dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 ...").arg(path), QStringLiteral("取消"), 0,
-                                                   2 * total, grid.window());
+        dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在导出 %1 ...").arg(path), QStringLiteral("取消"),
+                                                   0, 2 * total, grid.window());
         dialog->setWindowTitle(QStringLiteral("导出"));
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(0);

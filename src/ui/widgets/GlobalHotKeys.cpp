@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace lumeno::ui {
 
@@ -63,8 +63,8 @@ void GlobalHotKeys::readKeyboard()
     const xcb_setup_t *setup = xcb_get_setup(m_conn);
     m_minKeycode = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t *map =
-        xcb_get_keyboard_mapping_reply(m_conn, xcb_get_keyboard_mapping(m_conn, setup->min_keycode, count), nullptr);
+    xcb_get_keyboard_mapping_reply_t *map
+        = xcb_get_keyboard_mapping_reply(m_conn, xcb_get_keyboard_mapping(m_conn, setup->min_keycode, count), nullptr);
     if (map) {
         m_symsPerCode = map->keysyms_per_keycode;
         const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
@@ -74,8 +74,8 @@ void GlobalHotKeys::readKeyboard()
     }
 
     // Which modifier bit Alt, Super and Num Lock sit on depends on the keyboard map.
-    xcb_get_modifier_mapping_reply_t *mods =
-        xcb_get_modifier_mapping_reply(m_conn, xcb_get_modifier_mapping(m_conn), nullptr);
+    xcb_get_modifier_mapping_reply_t *mods
+        = xcb_get_modifier_mapping_reply(m_conn, xcb_get_modifier_mapping(m_conn), nullptr);
     if (mods) {
         const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mods);
         const int perModifier = mods->keycodes_per_modifier;
@@ -143,8 +143,8 @@ GlobalHotKeys::Result GlobalHotKeys::add(int id, QKeyCombination keys)
     QList<xcb_void_cookie_t> cookies;
     for (std::uint32_t root : m_roots)
         for (std::uint16_t variant : lockVariants(modifiers))
-            cookies.append(xcb_grab_key_checked(m_conn, 0, root, variant, keycode, XCB_GRAB_MODE_ASYNC,
-                                                XCB_GRAB_MODE_ASYNC));
+            cookies.append(
+                xcb_grab_key_checked(m_conn, 0, root, variant, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool taken = false;
     bool failed = false;
     for (const xcb_void_cookie_t &cookie : cookies) {

@@ -30,14 +30,13 @@ enum class FooterKind {
     Value, // a value set from outside with DataGrid::setFooterValue
 };
 
-struct GridColumn
-{
+struct GridColumn {
     QString caption;
     QString field;
     int width = 0; // pixels; 0 leaves the default width
     GridFormat format = GridFormat::Text;
-    int decimals = 2;     // places of GridFormat::Decimal, in cells and footer
-    int editDecimals = 4; // the most decimals a money editor in this column takes
+    int decimals = 2;                       // places of GridFormat::Decimal, in cells and footer
+    int editDecimals = 4;                   // the most decimals a money editor in this column takes
     std::optional<Qt::Alignment> alignment; // unset: numbers right, dates and checks centred
     bool visible = true;
     bool readOnly = false;
@@ -57,26 +56,66 @@ struct GridColumn
     GridColumn() = default;
     GridColumn(QString caption_, QString field_, GridFormat format_ = GridFormat::Text, int width_ = 0)
         : caption(std::move(caption_)), field(std::move(field_)), width(width_), format(format_)
-    {
-    }
+    {}
 
     // Chainable touches for building column lists inline.
-    GridColumn &summed() { footer = FooterKind::Sum; return *this; }
-    GridColumn &withFooterText(const QString &text) { footer = FooterKind::Text; footerText = text; return *this; }
-    GridColumn &withFooterValue() { footer = FooterKind::Value; return *this; }
-    GridColumn &hidden() { visible = false; return *this; }
-    GridColumn &readOnlyColumn() { readOnly = true; return *this; }
-    GridColumn &maskedEditor() { maskedInput = true; return *this; }
-    GridColumn &withDecimals(int n) { decimals = n; return *this; }
-    GridColumn &withEditDecimals(int n) { editDecimals = n; return *this; }
+    GridColumn &summed()
+    {
+        footer = FooterKind::Sum;
+        return *this;
+    }
+    GridColumn &withFooterText(const QString &text)
+    {
+        footer = FooterKind::Text;
+        footerText = text;
+        return *this;
+    }
+    GridColumn &withFooterValue()
+    {
+        footer = FooterKind::Value;
+        return *this;
+    }
+    GridColumn &hidden()
+    {
+        visible = false;
+        return *this;
+    }
+    GridColumn &readOnlyColumn()
+    {
+        readOnly = true;
+        return *this;
+    }
+    GridColumn &maskedEditor()
+    {
+        maskedInput = true;
+        return *this;
+    }
+    GridColumn &withDecimals(int n)
+    {
+        decimals = n;
+        return *this;
+    }
+    GridColumn &withEditDecimals(int n)
+    {
+        editDecimals = n;
+        return *this;
+    }
     GridColumn &withPickList(const QStringList &keys, const QStringList &names)
     {
         pickKeys = keys;
         pickNames = names;
         return *this;
     }
-    GridColumn &withStyle(const CellStyle &s) { style = s; return *this; }
-    GridColumn &aligned(Qt::Alignment a) { alignment = a; return *this; }
+    GridColumn &withStyle(const CellStyle &s)
+    {
+        style = s;
+        return *this;
+    }
+    GridColumn &aligned(Qt::Alignment a)
+    {
+        alignment = a;
+        return *this;
+    }
 };
 
 } // namespace lumeno::ui

@@ -43,8 +43,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     }
 }
 
-QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index) const
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const GridColumn &col = m_model->column(index.column());
     if (!col.pickNames.isEmpty()) {
@@ -73,10 +72,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     }
     case GridFormat::Money:
     case GridFormat::MoneyAbs:
-    case GridFormat::Decimal:
-        return MoneyDelegate::makeEditor(parent, col.editDecimals);
-    default:
-        break;
+    case GridFormat::Decimal: return MoneyDelegate::makeEditor(parent, col.editDecimals);
+    default: break;
     }
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor)

@@ -30,17 +30,14 @@ bool isNumberType(const QVariant &v)
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+    case QMetaType::UShort: return true;
+    default: return false;
     }
 }
 
 bool isBlank(const QVariant &v)
 {
-    return !v.isValid() || v.isNull()
-        || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty());
+    return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
 } // namespace
@@ -124,11 +121,10 @@ void GridModel::connectSource()
     c << connect(s, &QAbstractItemModel::columnsAboutToBeMoved, this, begin);
     c << connect(s, &QAbstractItemModel::columnsMoved, this, end);
     c << connect(s, &QAbstractItemModel::dataChanged, this, &GridModel::sourceDataChanged);
-    c << connect(s, &QAbstractItemModel::headerDataChanged, this,
-                 [this](Qt::Orientation o) {
-                     if (o == Qt::Horizontal)
-                         sourceHeaderChanged();
-                 });
+    c << connect(s, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+        if (o == Qt::Horizontal)
+            sourceHeaderChanged();
+    });
     c << connect(s, &QObject::destroyed, this, [this] { setSourceModel(nullptr); });
 }
 
@@ -222,8 +218,8 @@ void GridModel::recomputeSums()
                 continue;
             Money total;
             for (int r = 0; r < rows; ++r)
-                total += moneyOf(m_source->data(m_source->index(r, m_sourceColumns[c]), Qt::EditRole))
-                             .value_or(Money());
+                total
+                    += moneyOf(m_source->data(m_source->index(r, m_sourceColumns[c]), Qt::EditRole)).value_or(Money());
             m_sums.insert(c, total);
         }
     }
@@ -310,14 +306,10 @@ QString GridModel::footerText(int column) const
     const GridColumn &col = m_columns[column];
     const GridFormat format = col.footerFormat.value_or(col.format);
     switch (col.footer) {
-    case FooterKind::None:
-        return {};
-    case FooterKind::Text:
-        return col.footerText;
-    case FooterKind::Sum:
-        return formatValue(m_sums.value(column).toVariant(), format, col.decimals);
-    case FooterKind::Value:
-        return formatValue(m_footerValues.value(column).toVariant(), format, col.decimals);
+    case FooterKind::None: return {};
+    case FooterKind::Text: return col.footerText;
+    case FooterKind::Sum: return formatValue(m_sums.value(column).toVariant(), format, col.decimals);
+    case FooterKind::Value: return formatValue(m_footerValues.value(column).toVariant(), format, col.decimals);
     }
     return {};
 }
@@ -330,10 +322,8 @@ std::optional<Money> GridModel::moneyOf(const QVariant &value)
         return value.value<Money>();
     switch (value.metaType().id()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromRaw(std::llround(value.toDouble()));
-    default:
-        break;
+    case QMetaType::Float: return Money::fromRaw(std::llround(value.toDouble()));
+    default: break;
     }
     bool ok = false;
     const qlonglong raw = value.toLongLong(&ok);
@@ -345,7 +335,7 @@ std::optional<Money> GridModel::moneyOf(const QVariant &value)
 bool GridModel::isNumeric(GridFormat format)
 {
     return format == GridFormat::Money || format == GridFormat::MoneyAbs || format == GridFormat::Decimal
-        || format == GridFormat::Percent;
+           || format == GridFormat::Percent;
 }
 
 QString GridModel::formatValue(const QVariant &value, GridFormat format, int decimals)
@@ -353,8 +343,7 @@ QString GridModel::formatValue(const QVariant &value, GridFormat format, int dec
     switch (format) {
     case GridFormat::Text:
     case GridFormat::Memo:
-    case GridFormat::RowNumber:
-        return value.toString();
+    case GridFormat::RowNumber: return value.toString();
     case GridFormat::Money:
     case GridFormat::MoneyAbs: {
         const auto m = moneyOf(value);
@@ -384,8 +373,7 @@ QString GridModel::formatValue(const QVariant &value, GridFormat format, int dec
         const double v = value.toDouble(&ok);
         return ok ? QString::number(std::llround(v)) + QLatin1Char('%') : value.toString();
     }
-    case GridFormat::Check:
-        return value.toBool() ? QStringLiteral("√") : QString();
+    case GridFormat::Check: return value.toBool() ? QStringLiteral("√") : QString();
     }
     return value.toString();
 }
@@ -490,8 +478,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return {};
         return m_source->data(si, Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
     }
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(alignment(index.column()));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(alignment(index.column()));
     case Qt::ToolTipRole:
         if (col.format == GridFormat::Memo) {
             const QString text = displayText(index.row(), index.column());
@@ -519,8 +506,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             f.setPointSize(*s.pointSize);
         return f;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -590,10 +576,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (section < 0 || section >= m_columns.size())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return m_columns[section].caption;
-    case Qt::ForegroundRole:
-        return m_titleStyle.foreground ? QVariant(QBrush(*m_titleStyle.foreground)) : QVariant();
+    case Qt::DisplayRole: return m_columns[section].caption;
+    case Qt::ForegroundRole: return m_titleStyle.foreground ? QVariant(QBrush(*m_titleStyle.foreground)) : QVariant();
     case Qt::FontRole: {
         if (!m_titleStyle.changesFont())
             return {};
@@ -606,8 +590,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
             f.setPointSize(*m_titleStyle.pointSize);
         return f;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -19,7 +19,7 @@ const QString kStyle = QStringLiteral(
     "QLabel[groupCaption=\"true\"][compact=\"true\"] { padding: 1px 10px 1px 10px; margin: 0 6px 1px 6px; }");
 constexpr int kGroupSpacing = 10;
 constexpr int kCompactGroupSpacing = 2;
-}
+} // namespace
 
 GroupBar::GroupBar(QWidget *parent) : QScrollArea(parent), m_content(new QWidget)
 {

@@ -38,8 +38,7 @@ GroupBarLink::GroupBarLink(QAction *action, const QString &caption, const QStrin
     followAction();
 }
 
-GroupBarLink::GroupBarLink(const QString &caption, const QString &hint, std::function<void()> run,
-                           QWidget *parent)
+GroupBarLink::GroupBarLink(const QString &caption, const QString &hint, std::function<void()> run, QWidget *parent)
     : QAbstractButton(parent), m_captionOverride(caption), m_hint(hint), m_run(std::move(run))
 {
     setCursor(Qt::PointingHandCursor);

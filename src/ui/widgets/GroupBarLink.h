@@ -16,8 +16,7 @@ class GroupBarLink : public QAbstractButton
 public:
     // Bound to an action; an empty caption takes the action's own.
     GroupBarLink(QAction *action, const QString &caption, const QString &hint, QWidget *parent = nullptr);
-    GroupBarLink(const QString &caption, const QString &hint, std::function<void()> run,
-                 QWidget *parent = nullptr);
+    GroupBarLink(const QString &caption, const QString &hint, std::function<void()> run, QWidget *parent = nullptr);
 
     QAction *action() const { return m_action; }
     QString hint() const { return m_hint; }

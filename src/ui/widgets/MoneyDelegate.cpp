@@ -21,8 +21,7 @@ int decimalsOf(const QLineEdit *editor)
 
 MoneyDelegate::MoneyDelegate(int decimals, QObject *parent)
     : QStyledItemDelegate(parent), m_decimals(qBound(0, decimals, 4))
-{
-}
+{}
 
 QWidget *MoneyDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {

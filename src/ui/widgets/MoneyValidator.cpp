@@ -4,10 +4,8 @@
 
 namespace lumeno::ui {
 
-MoneyValidator::MoneyValidator(int decimals, QObject *parent)
-    : QValidator(parent), m_decimals(qBound(0, decimals, 4))
-{
-}
+MoneyValidator::MoneyValidator(int decimals, QObject *parent) : QValidator(parent), m_decimals(qBound(0, decimals, 4))
+{}
 
 QValidator::State MoneyValidator::validate(QString &input, int &) const
 {
@@ -33,8 +31,8 @@ QString MoneyValidator::problem(const QString &text, int decimals)
 
 QString MoneyValidator::problemWhileTyping(const QString &text, int decimals)
 {
-    static const QStringList starts = {QStringLiteral("-"), QStringLiteral("+"), QStringLiteral("."),
-                                       QStringLiteral("-."), QStringLiteral("+.")};
+    static const QStringList starts
+        = {QStringLiteral("-"), QStringLiteral("+"), QStringLiteral("."), QStringLiteral("-."), QStringLiteral("+.")};
     if (starts.contains(text.trimmed()))
         return {};
     return problem(text, decimals);

@@ -4,13 +4,11 @@ namespace lumeno::ui {
 
 RecordTableModel::RecordTableModel(const QStringList &fields, QObject *parent)
     : QAbstractTableModel(parent), m_fields(fields)
-{
-}
+{}
 
 RecordTableModel::RecordTableModel(RowCount rowCount, QObject *parent)
     : QAbstractTableModel(parent), m_rowCount(std::move(rowCount))
-{
-}
+{}
 
 void RecordTableModel::setRows(const QList<QVariantList> &rows)
 {

@@ -30,9 +30,9 @@ QString visibleLabel(QString label)
 }
 
 // Slices side by side need colours told apart at a glance, not shades of one.
-const QColor kSliceColors[] = {QColor(0x4e79a7), QColor(0xf28e2b), QColor(0xe15759), QColor(0x76b7b2),
-                               QColor(0x59a14f), QColor(0xedc948), QColor(0xb07aa1), QColor(0xff9da7),
-                               QColor(0x9c755f), QColor(0xbab0ac)};
+const QColor kSliceColors[]
+    = {QColor(0x4e79a7), QColor(0xf28e2b), QColor(0xe15759), QColor(0x76b7b2), QColor(0x59a14f),
+       QColor(0xedc948), QColor(0xb07aa1), QColor(0xff9da7), QColor(0x9c755f), QColor(0xbab0ac)};
 
 } // namespace
 
@@ -115,7 +115,8 @@ void ReportChart::showPie(const QList<Slice> &slices, SliceOrder order)
     removeAll();
     QList<Slice> sorted = slices;
     if (order == SliceOrder::Ascending)
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Slice &a, const Slice &b) { return a.value.abs() < b.value.abs(); });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Slice &a, const Slice &b) { return a.value.abs() < b.value.abs(); });
 
     QChart *c = chart();
     auto *series = new QPieSeries;

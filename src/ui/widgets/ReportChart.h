@@ -19,7 +19,7 @@ class ReportChart : public QChartView
     Q_OBJECT
 public:
     struct Point {
-        QDate x;       // points are placed by date, in the order given
+        QDate x; // points are placed by date, in the order given
         Money y;
         QString label; // written under the point on the horizontal axis
     };
@@ -28,7 +28,7 @@ public:
         Money value; // the slice is sized by the amount's absolute value
     };
     struct LineLook {
-        QColor color;             // invalid: the theme's first colour
+        QColor color; // invalid: the theme's first colour
         bool pointMarkers = false;
     };
     enum class SliceOrder { AsGiven, Ascending };

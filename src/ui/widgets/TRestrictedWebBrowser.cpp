@@ -50,8 +50,7 @@ bool TRestrictedWebBrowser::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QWebEngineView::eventFilter(watched, event);
 }

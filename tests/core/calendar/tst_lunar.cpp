@@ -14,26 +14,46 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("monthName");
         QTest::addColumn<QString>("dayName");
-        QTest::newRow("first day of the tables") << QDate(1901, 1, 1) << 1111 << "冬月" << "十一";
-        QTest::newRow("1 January 2000 in the 11th month") << QDate(2000, 1, 1) << 1125 << "冬月" << "廿五";
-        QTest::newRow("last day of a 29-day 12th month") << QDate(2000, 2, 4) << 1229 << "腊月" << "廿九";
-        QTest::newRow("new year 2000") << QDate(2000, 2, 5) << 101 << "正月" << "初一";
-        QTest::newRow("1 January 2001 in the 12th month") << QDate(2001, 1, 1) << 1207 << "腊月" << "初七";
-        QTest::newRow("a 30-day 12th month") << QDate(1984, 2, 1) << 1230 << "腊月" << "三十";
-        QTest::newRow("first day of the leap 4th month") << QDate(2020, 5, 23) << -401 << "闰四" << "初一";
-        QTest::newRow("15th of the leap 4th month") << QDate(2020, 6, 6) << -415 << "闰四" << "十五";
-        QTest::newRow("month after the leap month") << QDate(2020, 6, 25) << 505 << "五月" << "初五";
-        QTest::newRow("leap 6th month of 2017") << QDate(2017, 7, 23) << -601 << "闰六" << "初一";
-        QTest::newRow("leap 11th month of 2033") << QDate(2033, 12, 22) << -1101 << "闰冬" << "初一";
-        QTest::newRow("1 January in a leap month") << QDate(2034, 1, 1) << -1111 << "闰冬" << "十一";
-        QTest::newRow("leap 3rd month of 2050") << QDate(2050, 4, 21) << -301 << "闰三" << "初一";
-        QTest::newRow("new year 1916 on the Beijing meridian") << QDate(1916, 2, 3) << 101 << "正月" << "初一";
-        QTest::newRow("8th month 1978 as published") << QDate(1978, 9, 2) << 801 << "八月" << "初一";
-        QTest::newRow("last day of the tables") << QDate(2050, 12, 31) << 1118 << "冬月" << "十八";
-        QTest::newRow("after the tables") << QDate(2051, 1, 1) << 0 << "" << "";
-        QTest::newRow("before the tables") << QDate(1900, 12, 31) << 0 << "" << "";
-        QTest::newRow("far outside") << QDate(1, 1, 1) << 0 << "" << "";
-        QTest::newRow("no date") << QDate() << 0 << "" << "";
+        QTest::newRow("first day of the tables") << QDate(1901, 1, 1) << 1111 << "冬月"
+                                                 << "十一";
+        QTest::newRow("1 January 2000 in the 11th month") << QDate(2000, 1, 1) << 1125 << "冬月"
+                                                          << "廿五";
+        QTest::newRow("last day of a 29-day 12th month") << QDate(2000, 2, 4) << 1229 << "腊月"
+                                                         << "廿九";
+        QTest::newRow("new year 2000") << QDate(2000, 2, 5) << 101 << "正月"
+                                       << "初一";
+        QTest::newRow("1 January 2001 in the 12th month") << QDate(2001, 1, 1) << 1207 << "腊月"
+                                                          << "初七";
+        QTest::newRow("a 30-day 12th month") << QDate(1984, 2, 1) << 1230 << "腊月"
+                                             << "三十";
+        QTest::newRow("first day of the leap 4th month") << QDate(2020, 5, 23) << -401 << "闰四"
+                                                         << "初一";
+        QTest::newRow("15th of the leap 4th month") << QDate(2020, 6, 6) << -415 << "闰四"
+                                                    << "十五";
+        QTest::newRow("month after the leap month") << QDate(2020, 6, 25) << 505 << "五月"
+                                                    << "初五";
+        QTest::newRow("leap 6th month of 2017") << QDate(2017, 7, 23) << -601 << "闰六"
+                                                << "初一";
+        QTest::newRow("leap 11th month of 2033") << QDate(2033, 12, 22) << -1101 << "闰冬"
+                                                 << "初一";
+        QTest::newRow("1 January in a leap month") << QDate(2034, 1, 1) << -1111 << "闰冬"
+                                                   << "十一";
+        QTest::newRow("leap 3rd month of 2050") << QDate(2050, 4, 21) << -301 << "闰三"
+                                                << "初一";
+        QTest::newRow("new year 1916 on the Beijing meridian") << QDate(1916, 2, 3) << 101 << "正月"
+                                                               << "初一";
+        QTest::newRow("8th month 1978 as published") << QDate(1978, 9, 2) << 801 << "八月"
+                                                     << "初一";
+        QTest::newRow("last day of the tables") << QDate(2050, 12, 31) << 1118 << "冬月"
+                                                << "十八";
+        QTest::newRow("after the tables") << QDate(2051, 1, 1) << 0 << ""
+                                          << "";
+        QTest::newRow("before the tables") << QDate(1900, 12, 31) << 0 << ""
+                                           << "";
+        QTest::newRow("far outside") << QDate(1, 1, 1) << 0 << ""
+                                     << "";
+        QTest::newRow("no date") << QDate() << 0 << ""
+                                 << "";
     }
     void lunarDate()
     {
@@ -77,16 +97,26 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("stem");
         QTest::addColumn<QString>("animal");
-        QTest::newRow("January in the old lunar year") << QDate(2000, 1, 20) << "己" << "卯兔";
-        QTest::newRow("除夕 in the old lunar year") << QDate(2000, 2, 4) << "己" << "卯兔";
-        QTest::newRow("new year") << QDate(2000, 2, 5) << "庚" << "辰龙";
-        QTest::newRow("December") << QDate(2000, 12, 31) << "庚" << "辰龙";
-        QTest::newRow("first of a cycle") << QDate(1984, 2, 2) << "甲" << "子鼠";
-        QTest::newRow("end of a cycle") << QDate(1984, 2, 1) << "癸" << "亥猪";
-        QTest::newRow("leap 11th month in January") << QDate(2034, 1, 1) << "癸" << "丑牛";
-        QTest::newRow("before 1972, remainder kept positive") << QDate(1901, 6, 1) << "辛" << "丑牛";
-        QTest::newRow("outside the tables, by the Gregorian year") << QDate(1850, 6, 1) << "庚" << "戌狗";
-        QTest::newRow("no date") << QDate() << "" << "";
+        QTest::newRow("January in the old lunar year") << QDate(2000, 1, 20) << "己"
+                                                       << "卯兔";
+        QTest::newRow("除夕 in the old lunar year") << QDate(2000, 2, 4) << "己"
+                                                    << "卯兔";
+        QTest::newRow("new year") << QDate(2000, 2, 5) << "庚"
+                                  << "辰龙";
+        QTest::newRow("December") << QDate(2000, 12, 31) << "庚"
+                                  << "辰龙";
+        QTest::newRow("first of a cycle") << QDate(1984, 2, 2) << "甲"
+                                          << "子鼠";
+        QTest::newRow("end of a cycle") << QDate(1984, 2, 1) << "癸"
+                                        << "亥猪";
+        QTest::newRow("leap 11th month in January") << QDate(2034, 1, 1) << "癸"
+                                                    << "丑牛";
+        QTest::newRow("before 1972, remainder kept positive") << QDate(1901, 6, 1) << "辛"
+                                                              << "丑牛";
+        QTest::newRow("outside the tables, by the Gregorian year") << QDate(1850, 6, 1) << "庚"
+                                                                   << "戌狗";
+        QTest::newRow("no date") << QDate() << ""
+                                 << "";
     }
     void yearName()
     {
@@ -124,10 +154,9 @@ private slots:
     // 除夕 just before it: a wrong table byte or a misread index breaks one of these.
     void everyYearOfTheTables()
     {
-        static const QStringList terms =
-            QStringLiteral("小寒 大寒 立春 雨水 惊蛰 春分 清明 谷雨 立夏 小满 芒种 夏至 "
-                           "小暑 大暑 立秋 处暑 白露 秋分 寒露 霜降 立冬 小雪 大雪 冬至")
-                .split(u' ');
+        static const QStringList terms = QStringLiteral("小寒 大寒 立春 雨水 惊蛰 春分 清明 谷雨 立夏 小满 芒种 夏至 "
+                                                        "小暑 大暑 立秋 处暑 白露 秋分 寒露 霜降 立冬 小雪 大雪 冬至")
+                                             .split(u' ');
         for (int year = 1901; year <= 2050; ++year) {
             QStringList seen;
             QList<QDate> newYears;

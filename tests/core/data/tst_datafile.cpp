@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
+#include "core/data/Backup.h"
 #include "core/data/DataFile.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
-#include "core/data/Backup.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,7 +200,8 @@ private slots:
         QString message;
         QCOMPARE(DataFile::PrepareDataFile(DataPaths(crashed.path()), &message), DataFile::OpenResult::Ready);
         QVERIFY(!DataFile::HasLog(path));
-        QCOMPARE(scalarIn(path, QStringLiteral("select count(*) from tFinaBatch where MyMemo='in the log'")).toInt(), 1);
+        QCOMPARE(scalarIn(path, QStringLiteral("select count(*) from tFinaBatch where MyMemo='in the log'")).toInt(),
+                 1);
     }
 
     void leftAtRestOnlyWithoutALog()
@@ -305,7 +306,8 @@ private slots:
         // a damaged newer copy is passed over
         writeAll(book.paths().backupDir() + QStringLiteral("/data_29991231.dat"), damaged(readAll(book.dataFile())));
         const QString backup = NewestHealthyBackup(book.paths().backupDir());
-        QCOMPARE(QFileInfo(backup).fileName(), QStringLiteral("data_%1.dat").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+        QCOMPARE(QFileInfo(backup).fileName(),
+                 QStringLiteral("data_%1.dat").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
 
         QVERIFY(DataFile::RestoreDataFile(book.dataFile()));
         QVERIFY(book.dm().Connect(book.dataFile()));
@@ -315,7 +317,8 @@ private slots:
 
         QString keptAs;
         QString error;
-        QVERIFY2(RestoreFromBackup(book.paths(), backup, QStringLiteral("replaced"), &keptAs, &error), qPrintable(error));
+        QVERIFY2(RestoreFromBackup(book.paths(), backup, QStringLiteral("replaced"), &keptAs, &error),
+                 qPrintable(error));
         QCOMPARE(readAll(keptAs), current); // the book before the restore is kept, untouched
         QVERIFY(QFileInfo(keptAs).fileName().startsWith(QStringLiteral("data-replaced-")));
         QCOMPARE(scalarIn(book.dataFile(), QStringLiteral("select group_concat(MyMemo) from tFinaBatch")).toString(),

@@ -42,12 +42,24 @@ private slots:
         QTest::addColumn<QString>("shortText");
         QTest::addColumn<QString>("twoDecimals");
         QTest::addColumn<QString>("display");
-        QTest::newRow("hundred") << 1000000LL << "100" << "100.00" << "100.00";
-        QTest::newRow("half") << 5000LL << "0.5" << "0.50" << "0.50";
-        QTest::newRow("rounding up") << 123460LL << "12.346" << "12.35" << "12.346";
-        QTest::newRow("negative rounding") << -123450LL << "-12.345" << "-12.35" << "-12.345";
-        QTest::newRow("thousands") << 12345678900LL << "1234567.89" << "1234567.89" << "1,234,567.89";
-        QTest::newRow("zero") << 0LL << "0" << "0.00" << "0.00";
+        QTest::newRow("hundred") << 1000000LL << "100"
+                                 << "100.00"
+                                 << "100.00";
+        QTest::newRow("half") << 5000LL << "0.5"
+                              << "0.50"
+                              << "0.50";
+        QTest::newRow("rounding up") << 123460LL << "12.346"
+                                     << "12.35"
+                                     << "12.346";
+        QTest::newRow("negative rounding") << -123450LL << "-12.345"
+                                           << "-12.35"
+                                           << "-12.345";
+        QTest::newRow("thousands") << 12345678900LL << "1234567.89"
+                                   << "1234567.89"
+                                   << "1,234,567.89";
+        QTest::newRow("zero") << 0LL << "0"
+                              << "0.00"
+                              << "0.00";
     }
     void format()
     {

@@ -20,7 +20,8 @@ struct Stored {
 
 Stored stored(const TempBook &book)
 {
-    QSqlQuery q = sql::exec(book.db(), QStringLiteral("select LoginPwd, PwdFoundEnabled, PwdQuestion, PwdAnswer from dSysCfg"));
+    QSqlQuery q
+        = sql::exec(book.db(), QStringLiteral("select LoginPwd, PwdFoundEnabled, PwdQuestion, PwdAnswer from dSysCfg"));
     if (!q.next())
         return {};
     return {q.value(0).toString(), q.value(1).toInt() != 0, q.value(2).toString(), q.value(3).toString()};
@@ -93,7 +94,9 @@ private slots:
         QTest::addColumn<QString>("trimmed");
         QTest::newRow("blanks") << QStringLiteral("  417395 ") << QStringLiteral("417395");
         QTest::newRow("tab and line ends") << QStringLiteral("\t417395\r\n") << QStringLiteral("417395");
-        QTest::newRow("control characters") << QStringLiteral("\x01" "abc\x7f") << QStringLiteral("abc");
+        QTest::newRow("control characters") << QStringLiteral("\x01"
+                                                              "abc\x7f")
+                                            << QStringLiteral("abc");
         QTest::newRow("ideographic space") << QStringLiteral("　abc　") << QStringLiteral("abc");
         QTest::newRow("inner blank kept") << QStringLiteral(" a b ") << QStringLiteral("a b");
         QTest::newRow("only blanks") << QStringLiteral(" \t ") << QString();
@@ -144,7 +147,8 @@ private slots:
 
         QCOMPARE(PasswordStore::ResealRecovery(record, QStringLiteral("wrong"), QStringLiteral("new")), QString());
         const QString resealed = PasswordStore::ResealRecovery(record, QStringLiteral("old"), QStringLiteral("new"));
-        QCOMPARE(PasswordStore::OpenRecovery(resealed, QStringLiteral("Alice")), std::optional<QString>(QStringLiteral("new")));
+        QCOMPARE(PasswordStore::OpenRecovery(resealed, QStringLiteral("Alice")),
+                 std::optional<QString>(QStringLiteral("new")));
         QVERIFY(!PasswordStore::OpenRecovery(resealed, QStringLiteral("old")));
         QVERIFY(PasswordStore::RecoveryMatchesPassword(resealed, QStringLiteral("new")));
     }
@@ -180,11 +184,15 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("changes");
         QTest::addColumn<bool>("recoverable");
-        QTest::newRow("password and enabled recovery") << QStringLiteral("旧密码abc") << true << QStringLiteral("小狗旺财") << true << true;
-        QTest::newRow("recovery off drops the answer") << QStringLiteral("旧密码abc") << false << QStringLiteral("小狗旺财") << true << false;
-        QTest::newRow("recovery on with an empty answer") << QStringLiteral("旧密码abc") << true << QString() << true << true;
+        QTest::newRow("password and enabled recovery")
+            << QStringLiteral("旧密码abc") << true << QStringLiteral("小狗旺财") << true << true;
+        QTest::newRow("recovery off drops the answer")
+            << QStringLiteral("旧密码abc") << false << QStringLiteral("小狗旺财") << true << false;
+        QTest::newRow("recovery on with an empty answer")
+            << QStringLiteral("旧密码abc") << true << QString() << true << true;
         QTest::newRow("password only") << QStringLiteral("旧密码abc") << false << QString() << true << false;
-        QTest::newRow("no password, answer in clear") << QString() << true << QStringLiteral("小狗旺财") << true << true;
+        QTest::newRow("no password, answer in clear")
+            << QString() << true << QStringLiteral("小狗旺财") << true << true;
         QTest::newRow("no password, nothing else") << QString() << false << QString() << false << false;
     }
     void plainBookIsConverted()
@@ -240,24 +248,28 @@ private slots:
     {
         TempBook book;
         PasswordStore::ConvertPlainPassword(book.db());
-        PasswordStore::SaveRecoverySettings(book.db(), true, QStringLiteral("我的出生日期是什么?"), QStringLiteral("1990-01-01"),
-                                            PasswordStore::initialPassword());
+        PasswordStore::SaveRecoverySettings(book.db(), true, QStringLiteral("我的出生日期是什么?"),
+                                            QStringLiteral("1990-01-01"), PasswordStore::initialPassword());
         PasswordStore::SavePassword(book.db(), QStringLiteral("新密码"), PasswordStore::initialPassword());
 
         Stored s = stored(book);
         QVERIFY(PasswordStore::VerifyPassword(s.loginPwd, QStringLiteral("新密码")));
         QVERIFY(!PasswordStore::VerifyPassword(s.loginPwd, PasswordStore::initialPassword()));
         QCOMPARE(s.question, QStringLiteral("我的出生日期是什么?"));
-        QCOMPARE(PasswordStore::OpenRecovery(s.answer, QStringLiteral("1990-01-01")), std::optional<QString>(QStringLiteral("新密码")));
+        QCOMPARE(PasswordStore::OpenRecovery(s.answer, QStringLiteral("1990-01-01")),
+                 std::optional<QString>(QStringLiteral("新密码")));
 
         // "设置" again with the answer left blank keeps the answer.
-        PasswordStore::SaveRecoverySettings(book.db(), true, QStringLiteral("我最爱的人叫什么?"), QString(), QStringLiteral("新密码"));
+        PasswordStore::SaveRecoverySettings(book.db(), true, QStringLiteral("我最爱的人叫什么?"), QString(),
+                                            QStringLiteral("新密码"));
         s = stored(book);
         QCOMPARE(s.question, QStringLiteral("我最爱的人叫什么?"));
-        QCOMPARE(PasswordStore::OpenRecovery(s.answer, QStringLiteral("1990-01-01")), std::optional<QString>(QStringLiteral("新密码")));
+        QCOMPARE(PasswordStore::OpenRecovery(s.answer, QStringLiteral("1990-01-01")),
+                 std::optional<QString>(QStringLiteral("新密码")));
 
         // Switching recovery off leaves nothing to open.
-        PasswordStore::SaveRecoverySettings(book.db(), false, QStringLiteral("我最爱的人叫什么?"), QStringLiteral("x"), QStringLiteral("新密码"));
+        PasswordStore::SaveRecoverySettings(book.db(), false, QStringLiteral("我最爱的人叫什么?"), QStringLiteral("x"),
+                                            QStringLiteral("新密码"));
         s = stored(book);
         QVERIFY(!s.enabled);
         QCOMPARE(s.answer, QString());
@@ -277,7 +289,8 @@ private slots:
         QVERIFY(PasswordStore::VerifyPassword(stored(book).loginPwd, QStringLiteral("pw")));
 
         book.exec(QStringLiteral("delete from dSysCfg"));
-        PasswordStore::SaveRecoverySettings(book.db(), true, QStringLiteral("我最爱的人叫什么?"), QStringLiteral("Alice"), QString());
+        PasswordStore::SaveRecoverySettings(book.db(), true, QStringLiteral("我最爱的人叫什么?"),
+                                            QStringLiteral("Alice"), QString());
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from dSysCfg")).toInt(), 1);
         const Stored s = stored(book);
         QVERIFY(s.enabled);

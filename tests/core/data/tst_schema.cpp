@@ -58,28 +58,41 @@ private slots:
         QCOMPARE(cfg.busiDate.date(), QDate::currentDate());
         QVERIFY(!cfg.pwdFoundEnabled);
 
-        QSqlQuery types = sql::exec(book.db(), QStringLiteral("select FinaTypeID, FinaTypeName from dFinaType order by 1"));
+        QSqlQuery types
+            = sql::exec(book.db(), QStringLiteral("select FinaTypeID, FinaTypeName from dFinaType order by 1"));
         QStringList names;
         while (types.next())
             names << types.value(0).toString() + types.value(1).toString();
-        QCOMPARE(names, (QStringList{QStringLiteral("1现金"), QStringLiteral("2银行"), QStringLiteral("3债务"), QStringLiteral("4投资")}));
+        QCOMPARE(names, (QStringList{QStringLiteral("1现金"), QStringLiteral("2银行"), QStringLiteral("3债务"),
+                                     QStringLiteral("4投资")}));
 
-        QCOMPARE(book.scalar(QStringLiteral("select FinaItemLevel from dFinaItemInfo where FinaItemID=999999")).toInt(), 1);
+        QCOMPARE(book.scalar(QStringLiteral("select FinaItemLevel from dFinaItemInfo where FinaItemID=999999")).toInt(),
+                 1);
         // every sub-category hangs under a top-level category of its own type
-        QCOMPARE(book.scalar(QStringLiteral("select count(*) from dFinaItemInfo c left join dFinaItemInfo p "
-                                            "on p.FinaItemID=c.FinaItemGroup where c.FinaItemLevel=2 and "
-                                            "(p.FinaItemLevel<>1 or p.FinaItemType<>c.FinaItemType or c.RecNo<>p.FinaItemID)")).toInt(), 0);
+        QCOMPARE(book.scalar(QStringLiteral(
+                                 "select count(*) from dFinaItemInfo c left join dFinaItemInfo p "
+                                 "on p.FinaItemID=c.FinaItemGroup where c.FinaItemLevel=2 and "
+                                 "(p.FinaItemLevel<>1 or p.FinaItemType<>c.FinaItemType or c.RecNo<>p.FinaItemID)"))
+                     .toInt(),
+                 0);
         for (const char *name : {"工资", "奖金", "餐饮", "交通", "住房", "医疗"})
-            QVERIFY2(book.scalar(QStringLiteral("select count(*) from dFinaItemInfo where FinaItemName=? and FinaItemLevel=1"),
-                                 {QString::fromUtf8(name)}).toInt() == 1, name);
+            QVERIFY2(book.scalar(QStringLiteral(
+                                     "select count(*) from dFinaItemInfo where FinaItemName=? and FinaItemLevel=1"),
+                                 {QString::fromUtf8(name)})
+                             .toInt()
+                         == 1,
+                     name);
         // the category counter continues after the seeded categories
-        const int maxId = book.scalar(QStringLiteral("select max(FinaItemID) from dFinaItemInfo where FinaItemID<999999")).toInt();
+        const int maxId
+            = book.scalar(QStringLiteral("select max(FinaItemID) from dFinaItemInfo where FinaItemID<999999")).toInt();
         QCOMPARE(book.dm().NewId(QStringLiteral("FinaItemID")), maxId + 1);
 
         for (const char *market : {"sh", "sz"})
             for (const char *type : {"A股", "B股", "基金"})
                 QVERIFY(book.scalar(QStringLiteral("select count(*) from dStock where StockMarket=? and StockType=?"),
-                                    {QString::fromUtf8(market), QString::fromUtf8(type)}).toInt() > 0);
+                                    {QString::fromUtf8(market), QString::fromUtf8(type)})
+                            .toInt()
+                        > 0);
         QVERIFY(hasTable(book, QStringLiteral("vFinaDetail")));
     }
 
@@ -108,10 +121,14 @@ private slots:
         QTest::addColumn<QString>("programPath");
         QTest::addColumn<bool>("statementsRun");
         QTest::addColumn<QString>("title");
-        QTest::newRow("1.0") << "1.0" << "/opt/lumeno/lumeno" << true << "Lumeno";
-        QTest::newRow("empty") << "" << "/opt/lumeno/lumeno" << true << "Lumeno";
-        QTest::newRow("under a vedu path") << "1.0" << "/home/a/veduBooks/lumeno" << true << "veduLumeno";
-        QTest::newRow("1.2 is set back") << "1.2" << "/opt/lumeno/lumeno" << false << "";
+        QTest::newRow("1.0") << "1.0"
+                             << "/opt/lumeno/lumeno" << true << "Lumeno";
+        QTest::newRow("empty") << ""
+                               << "/opt/lumeno/lumeno" << true << "Lumeno";
+        QTest::newRow("under a vedu path") << "1.0"
+                                           << "/home/a/veduBooks/lumeno" << true << "veduLumeno";
+        QTest::newRow("1.2 is set back") << "1.2"
+                                         << "/opt/lumeno/lumeno" << false << "";
     }
     void upgrade()
     {
@@ -134,10 +151,15 @@ private slots:
             QVERIFY(hasTable(book, QStringLiteral("vFinaDetail")) && hasTable(book, QStringLiteral("tLogInfo"))
                     && hasTable(book, QStringLiteral("dTopicInfo")));
             // the plans keep their rows; new plans get the current time by default
-            QCOMPARE(book.scalar(QStringLiteral("select PlanName from dPlanInfo")).toString(), QStringLiteral("旅行基金"));
+            QCOMPARE(book.scalar(QStringLiteral("select PlanName from dPlanInfo")).toString(),
+                     QStringLiteral("旅行基金"));
             book.exec(QStringLiteral("insert into dPlanInfo(PlanName) values('新计划')"));
-            QVERIFY(!book.scalar(QStringLiteral("select BeginDate from dPlanInfo where PlanName='新计划'")).toString().isEmpty());
-            QCOMPARE(book.scalar(QStringLiteral("select TopicType from dTopicInfo union all select ' ' limit 1")).toString(), QStringLiteral(" "));
+            QVERIFY(!book.scalar(QStringLiteral("select BeginDate from dPlanInfo where PlanName='新计划'"))
+                         .toString()
+                         .isEmpty());
+            QCOMPARE(
+                book.scalar(QStringLiteral("select TopicType from dTopicInfo union all select ' ' limit 1")).toString(),
+                QStringLiteral(" "));
         }
         // a second start runs nothing
         QVERIFY(!Schema::Upgrade(book.db(), programPath));
@@ -147,15 +169,16 @@ private slots:
     // book and in a book from before it had a type of its own; its lines keep showing.
     void systemCategoryIsNeverOffered_data()
     {
-        QTest::addColumn<QString>("before"); // how an older book left it; empty for a new book
+        QTest::addColumn<QString>("before");  // how an older book left it; empty for a new book
         QTest::addColumn<bool>("childFreed"); // category 2 had been placed under it
         QTest::newRow("new book") << "" << false;
-        QTest::newRow("seeded as both kinds") << "update dFinaItemInfo set FinaItemType=3 where FinaItemID=999999" << false;
+        QTest::newRow("seeded as both kinds")
+            << "update dFinaItemInfo set FinaItemType=3 where FinaItemID=999999" << false;
         QTest::newRow("deleted on the page")
             << "update dFinaItemInfo set FinaItemType=3, IsDel=1 where FinaItemID=999999" << false;
-        QTest::newRow("moved under a parent")
-            << "update dFinaItemInfo set FinaItemType=2, FinaItemGroup=1, FinaItemLevel=2, RecNo=1 where FinaItemID=999999"
-            << false;
+        QTest::newRow("moved under a parent") << "update dFinaItemInfo set FinaItemType=2, FinaItemGroup=1, "
+                                                 "FinaItemLevel=2, RecNo=1 where FinaItemID=999999"
+                                              << false;
         QTest::newRow("parent of a user category")
             << "update dFinaItemInfo set FinaItemType=3 where FinaItemID=999999; "
                "update dFinaItemInfo set FinaItemGroup=999999, FinaItemLevel=2, RecNo=999999 where FinaItemID=2"
@@ -166,7 +189,8 @@ private slots:
         QFETCH(QString, before);
         QFETCH(bool, childFreed);
         TempBook book;
-        const int acc = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money::fromUnits(500), QString()}, Money());
+        const int acc = Accounts::Save(
+            book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money::fromUnits(500), QString()}, Money());
         for (const QString &statement : before.split(QStringLiteral("; "), Qt::SkipEmptyParts))
             book.exec(statement);
 
@@ -208,37 +232,44 @@ private slots:
         book.exec(QStringLiteral("alter table tStockDetail drop column CostBefore"));
         book.exec(QStringLiteral("alter table tSpeciBusi drop column RepaidSpeciID"));
         book.exec(QStringLiteral("alter table dSysCfg drop column WebKeySalt"));
-        struct Record { int id, prop, account; const char *amount; bool marked; };
+        struct Record {
+            int id, prop, account;
+            const char *amount;
+            bool marked;
+        };
         const Record records[] = {
-            {1, 3, 10, "200", true},  {2, 6, 10, "200", false}, // a loan and its repayment
-            {3, 4, 11, "300", true},  {4, 5, 11, "300", false}, // a borrowing and its repayment
-            {5, 3, 12, "100", true},  {6, 3, 12, "100", true},  {7, 6, 12, "100", false}, // two loans fit
-            {8, 3, 13, "50", false},  {9, 6, 13, "50", false},  // the loan is not marked
-            {10, 3, 14, "80", true},  {11, 6, 14, "80", false}, {12, 6, 14, "80", false}, // two repayments fit
-            {13, 4, 15, "60", true},  {14, 6, 15, "60", false}, // a borrowing is not repaid as a loan
+            {1, 3, 10, "200", true}, {2, 6, 10, "200", false}, // a loan and its repayment
+            {3, 4, 11, "300", true}, {4, 5, 11, "300", false}, // a borrowing and its repayment
+            {5, 3, 12, "100", true}, {6, 3, 12, "100", true},  {7, 6, 12, "100", false}, // two loans fit
+            {8, 3, 13, "50", false}, {9, 6, 13, "50", false},                            // the loan is not marked
+            {10, 3, 14, "80", true}, {11, 6, 14, "80", false}, {12, 6, 14, "80", false}, // two repayments fit
+            {13, 4, 15, "60", true}, {14, 6, 15, "60", false}, // a borrowing is not repaid as a loan
         };
         for (const Record &r : records) {
             book.exec(QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, BusiDate, OccurBal, FinaID, FinaID2) "
                                      "values(?, ?, '2024-01-01 10:00:00', ?, ?, 1)"),
                       {r.id, r.prop, Money::parse(QString::fromLatin1(r.amount))->toVariant(), r.account});
             const QString name = QStringLiteral("业务") + (r.marked ? QStringLiteral("(已归还)") : QString());
-            book.exec(QStringLiteral("insert into tFinaBatch(SpeciID, FinaID, BatchName, FinaItemType) values(?, ?, ?, 5)"),
-                      {r.id, r.account, name});
+            book.exec(
+                QStringLiteral("insert into tFinaBatch(SpeciID, FinaID, BatchName, FinaItemType) values(?, ?, ?, 5)"),
+                {r.id, r.account, name});
         }
 
         Schema::EnsureColumns(book.db());
         QVERIFY(columnsOf(book, QStringLiteral("tStockDetail")).contains(QStringLiteral("CostBefore")));
         QVERIFY(columnsOf(book, QStringLiteral("dSysCfg")).contains(QStringLiteral("WebKeySalt")));
-        QCOMPARE(book.scalar(QStringLiteral("select group_concat(SpeciID||'>'||RepaidSpeciID, ' ') from "
-                                            "(select * from tSpeciBusi where RepaidSpeciID is not null order by SpeciID)"))
-                     .toString(),
-                 QStringLiteral("2>1 4>3"));
+        QCOMPARE(
+            book.scalar(QStringLiteral("select group_concat(SpeciID||'>'||RepaidSpeciID, ' ') from "
+                                       "(select * from tSpeciBusi where RepaidSpeciID is not null order by SpeciID)"))
+                .toString(),
+            QStringLiteral("2>1 4>3"));
 
         // A second run changes nothing: neither the tables nor the links.
         auto state = [&book] {
             return book.scalar(QStringLiteral("select group_concat(sql, ';') from sqlite_master")).toString()
                    + book.scalar(QStringLiteral("select group_concat(SpeciID||'>'||ifnull(RepaidSpeciID, '-'), ' ') "
-                                                "from tSpeciBusi")).toString();
+                                                "from tSpeciBusi"))
+                         .toString();
         };
         const QString once = state();
         Schema::EnsureColumns(book.db());

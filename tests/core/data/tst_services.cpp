@@ -33,7 +33,8 @@ private slots:
             QVERIFY(e.message().contains(QStringLiteral("noSuchTable")));
         }
         // a quote in a value is only data
-        QVERIFY(book.dm().ExecSql(QStringLiteral("update dSysCfg set SoftTitle=?"), {QStringLiteral("O'Brien's book")}));
+        QVERIFY(
+            book.dm().ExecSql(QStringLiteral("update dSysCfg set SoftTitle=?"), {QStringLiteral("O'Brien's book")}));
         QCOMPARE(book.dm().ReadSysCfg().softTitle, QStringLiteral("O'Brien's book"));
     }
 
@@ -107,7 +108,8 @@ private slots:
     void finaInfoWithGaps()
     {
         TempBook book;
-        book.exec(QStringLiteral("insert into dDefInfo(DefType, DefText, RecNo) values('FinaInfo', '5', 1), ('FinaInfo', '9', 3)"));
+        book.exec(QStringLiteral(
+            "insert into dDefInfo(DefType, DefText, RecNo) values('FinaInfo', '5', 1), ('FinaInfo', '9', 3)"));
         PresetLists p;
         p.LoadPresets(book.db());
         QStringList expected = {QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("9")};
@@ -138,7 +140,8 @@ private slots:
     void groupListsPostTheirNotice()
     {
         TempBook book;
-        book.exec(QStringLiteral("insert into dCustInfo(CustType, CustName) values('同学', 'a'), ('同事', 'b'), ('同学', 'c')"));
+        book.exec(QStringLiteral(
+            "insert into dCustInfo(CustType, CustName) values('同学', 'a'), ('同事', 'b'), ('同学', 'c')"));
         QSignalSpy spy(&Notifier::instance(), &Notifier::delivered);
         book.dm().LoadCustTypes();
         QCOMPARE(book.dm().CustTypes().size(), 2);
@@ -163,7 +166,8 @@ private slots:
             QVERIFY(c.type == 2 || c.type == 3);
         book.dm().RememberText(QStringLiteral("FinaPay"), QStringLiteral("午饭"));
         book.dm().CloseDictionaries();
-        QCOMPARE(book.scalar(QStringLiteral("select DefText from dDefInfo where DefType='FinaPay'")).toString(), QStringLiteral("午饭"));
+        QCOMPARE(book.scalar(QStringLiteral("select DefText from dDefInfo where DefType='FinaPay'")).toString(),
+                 QStringLiteral("午饭"));
     }
 };
 

@@ -20,8 +20,11 @@ QString unescapeValue(const QString &v)
             continue;
         }
         const QChar c = v[++i];
-        out += c == QLatin1Char('n') ? QStringLiteral("\n") : c == QLatin1Char('t') ? QStringLiteral("\t")
-             : c == QLatin1Char('r') ? QStringLiteral("\r") : c == QLatin1Char('s') ? QStringLiteral(" ") : QString(c);
+        out += c == QLatin1Char('n')   ? QStringLiteral("\n")
+               : c == QLatin1Char('t') ? QStringLiteral("\t")
+               : c == QLatin1Char('r') ? QStringLiteral("\r")
+               : c == QLatin1Char('s') ? QStringLiteral(" ")
+                                       : QString(c);
     }
     return out;
 }
@@ -72,15 +75,15 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("plain") << QStringLiteral("Lumeno") << QStringLiteral("/opt/lumeno/lumeno") << QStringList();
-        QTest::newRow("title with lines of its own")
-            << QStringLiteral("我的账本\nExec=rm -rf ~\r\tTerminal=true") << QStringLiteral("/opt/lumeno/lumeno") << QStringList();
+        QTest::newRow("title with lines of its own") << QStringLiteral("我的账本\nExec=rm -rf ~\r\tTerminal=true")
+                                                     << QStringLiteral("/opt/lumeno/lumeno") << QStringList();
         QTest::newRow("path with blanks, quotes and shell signs")
             << QStringLiteral("Lumeno") << QStringLiteral("/home/u/my \"books\"/`x` $HOME/lumeno") << QStringList();
         QTest::newRow("backslash and percent")
             << QStringLiteral("a\\b %f") << QStringLiteral("/tmp/a\\nb/100%f/lumeno") << QStringList();
-        QTest::newRow("portable book")
-            << QStringLiteral("Lumeno") << QStringLiteral("/opt/lumeno/lumeno")
-            << QStringList{QStringLiteral("--data-dir"), QStringLiteral("/media/usb/账本 2026\n%U")};
+        QTest::newRow("portable book") << QStringLiteral("Lumeno") << QStringLiteral("/opt/lumeno/lumeno")
+                                       << QStringList{QStringLiteral("--data-dir"),
+                                                      QStringLiteral("/media/usb/账本 2026\n%U")};
     }
     void valuesAreEscaped()
     {
@@ -101,9 +104,9 @@ private slots:
             QVERIFY2(!keys.contains(line.left(eq)), qPrintable(line));
             keys.insert(line.left(eq), line.mid(eq + 1));
         }
-        QCOMPARE(keys.keys(), (QStringList{QStringLiteral("Categories"), QStringLiteral("Comment"), QStringLiteral("Exec"),
-                                           QStringLiteral("Name"), QStringLiteral("Path"), QStringLiteral("Terminal"),
-                                           QStringLiteral("Type")}));
+        QCOMPARE(keys.keys(), (QStringList{QStringLiteral("Categories"), QStringLiteral("Comment"),
+                                           QStringLiteral("Exec"), QStringLiteral("Name"), QStringLiteral("Path"),
+                                           QStringLiteral("Terminal"), QStringLiteral("Type")}));
         QCOMPARE(keys.value(QStringLiteral("Terminal")), QStringLiteral("false"));
         QVERIFY(unescapeValue(keys.value(QStringLiteral("Name"))).startsWith(title));
         QCOMPARE(execArguments(unescapeValue(keys.value(QStringLiteral("Exec")))), QStringList{program} + arguments);
@@ -113,9 +116,11 @@ private slots:
     void portableBookKeepsItsOwnLauncher()
     {
         QTemporaryDir folder;
-        const QString normal = CreateQuickLaunchShortcut(QStringLiteral("/opt/lumeno/lumeno"), QStringLiteral("Lumeno"), {}, folder.path());
-        const QString portable = CreateQuickLaunchShortcut(QStringLiteral("/opt/lumeno/lumeno"), QStringLiteral("Lumeno"),
-                                                           {QStringLiteral("--data-dir"), QStringLiteral("/media/usb")}, folder.path());
+        const QString normal = CreateQuickLaunchShortcut(QStringLiteral("/opt/lumeno/lumeno"), QStringLiteral("Lumeno"),
+                                                         {}, folder.path());
+        const QString portable
+            = CreateQuickLaunchShortcut(QStringLiteral("/opt/lumeno/lumeno"), QStringLiteral("Lumeno"),
+                                        {QStringLiteral("--data-dir"), QStringLiteral("/media/usb")}, folder.path());
         QVERIFY(!normal.isEmpty() && !portable.isEmpty());
         QVERIFY(normal != portable);
         QVERIFY(QFile::exists(normal));

@@ -60,7 +60,8 @@ private slots:
         QVERIFY(g.names.contains(QStringLiteral("餐饮")));
         QVERIFY(!g.names.contains(QStringLiteral("午餐"))); // not a top-level category
 
-        const int food = book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='餐饮'")).toInt();
+        const int food
+            = book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='餐饮'")).toInt();
         Categories::SetDeleted(book.dm(), food, true);
         QVERIFY(!Categories::LoadCategoryGroups(book.db()).names.contains(QStringLiteral("餐饮")));
     }
@@ -68,8 +69,10 @@ private slots:
     void deleteAndRestoreThroughTheRecycleView()
     {
         TempBook book;
-        const int lunch = book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt();
-        const int food = book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='餐饮'")).toInt();
+        const int lunch
+            = book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt();
+        const int food
+            = book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='餐饮'")).toInt();
         auto ids = [](const QList<Category> &l) {
             QList<int> r;
             for (const Category &c : l)
@@ -113,18 +116,20 @@ private slots:
         QTest::addColumn<QRect>("work");
         QTest::addColumn<QRect>("placed");
         const QRect work(0, 0, 1280, 800);
-        QTest::newRow("under the editor") << QRect(100, 100, 120, 20) << QSize(300, 200) << work << QRect(100, 121, 300, 200);
-        QTest::newRow("narrower work area") << QRect(10, 100, 120, 20) << QSize(300, 200) << QRect(0, 0, 250, 800)
-                                            << QRect(0, 121, 250, 200);
-        QTest::newRow("past the right edge") << QRect(1200, 100, 60, 20) << QSize(300, 200) << work << QRect(980, 121, 300, 200);
-        QTest::newRow("flips above when more room there") << QRect(100, 700, 120, 20) << QSize(300, 200) << work
-                                                          << QRect(100, 500, 300, 200);
-        QTest::newRow("above, shrunk at the top") << QRect(100, 150, 120, 20) << QSize(300, 700) << QRect(0, 0, 1280, 300)
-                                                  << QRect(100, 0, 300, 150);
-        QTest::newRow("below, cut at the bottom") << QRect(100, 50, 120, 20) << QSize(300, 700) << QRect(0, 0, 1280, 300)
-                                                  << QRect(100, 71, 300, 229);
-        QTest::newRow("flipped and cut at the top") << QRect(100, 600, 120, 20) << QSize(300, 700) << work
-                                                    << QRect(100, 0, 300, 600);
+        QTest::newRow("under the editor")
+            << QRect(100, 100, 120, 20) << QSize(300, 200) << work << QRect(100, 121, 300, 200);
+        QTest::newRow("narrower work area")
+            << QRect(10, 100, 120, 20) << QSize(300, 200) << QRect(0, 0, 250, 800) << QRect(0, 121, 250, 200);
+        QTest::newRow("past the right edge")
+            << QRect(1200, 100, 60, 20) << QSize(300, 200) << work << QRect(980, 121, 300, 200);
+        QTest::newRow("flips above when more room there")
+            << QRect(100, 700, 120, 20) << QSize(300, 200) << work << QRect(100, 500, 300, 200);
+        QTest::newRow("above, shrunk at the top")
+            << QRect(100, 150, 120, 20) << QSize(300, 700) << QRect(0, 0, 1280, 300) << QRect(100, 0, 300, 150);
+        QTest::newRow("below, cut at the bottom")
+            << QRect(100, 50, 120, 20) << QSize(300, 700) << QRect(0, 0, 1280, 300) << QRect(100, 71, 300, 229);
+        QTest::newRow("flipped and cut at the top")
+            << QRect(100, 600, 120, 20) << QSize(300, 700) << work << QRect(100, 0, 300, 600);
     }
     void pickerPlacement()
     {

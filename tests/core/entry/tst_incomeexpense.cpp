@@ -14,7 +14,10 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 struct Fixture {
     TempBook book;
@@ -24,8 +27,10 @@ struct Fixture {
     Fixture()
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        card = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        wallet
+            = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        card = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()},
+                              Money());
         lunch = book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt();
     }
     Money balance(int acc) const
@@ -46,7 +51,8 @@ struct Fixture {
         e.SetLineAmount(e.AddLine(lunch), m("12.5"));
         // The label shows the lines before anything is written; a mismatch fails the test
         // that recorded the batch.
-        if (!QTest::qCompare(e.totalLabel(), QStringLiteral("42.5 元"), "e.totalLabel()", "\"42.5 元\"", __FILE__, __LINE__))
+        if (!QTest::qCompare(e.totalLabel(), QStringLiteral("42.5 元"), "e.totalLabel()", "\"42.5 元\"", __FILE__,
+                             __LINE__))
             return 0;
         e.Post();
         return book.scalar(QStringLiteral("select max(BatchNo) from tFinaBatch")).toInt();
@@ -64,8 +70,10 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("occurBal");
         QTest::addColumn<QString>("balance");
-        QTest::newRow("income") << 1 << "42.5" << "142.5";
-        QTest::newRow("expense") << 2 << "-42.5" << "57.5";
+        QTest::newRow("income") << 1 << "42.5"
+                                << "142.5";
+        QTest::newRow("expense") << 2 << "-42.5"
+                                 << "57.5";
     }
     void newIncomeAndExpense()
     {
@@ -75,14 +83,19 @@ private slots:
         Fixture f;
         QSignalSpy spy(&Notifier::instance(), &Notifier::delivered);
         const int batchNo = f.record(kind, f.wallet);
-        QSqlQuery b = sql::exec(f.book.db(), QStringLiteral("select OccurBal, CurBal, FinaItemType, BatchName from tFinaBatch where BatchNo=?"), {batchNo});
+        QSqlQuery b = sql::exec(
+            f.book.db(),
+            QStringLiteral("select OccurBal, CurBal, FinaItemType, BatchName from tFinaBatch where BatchNo=?"),
+            {batchNo});
         QVERIFY(b.next());
         QCOMPARE(Money::fromVariant(b.value(0)), *Money::parse(occurBal));
         QCOMPARE(Money::fromVariant(b.value(1)), *Money::parse(balance));
         QCOMPARE(b.value(2).toInt(), kind);
         QCOMPARE(b.value(3).toString(), IncomeExpenseEntry::defaultName(businessKindFromStored(kind)));
         QCOMPARE(f.balance(f.wallet), *Money::parse(balance));
-        QSqlQuery l = sql::exec(f.book.db(), QStringLiteral("select OccurBal, RecNo from tFinaDetail where BatchNo=? order by RecNo"), {batchNo});
+        QSqlQuery l = sql::exec(
+            f.book.db(), QStringLiteral("select OccurBal, RecNo from tFinaDetail where BatchNo=? order by RecNo"),
+            {batchNo});
         QStringList lines;
         while (l.next())
             lines << Money::fromVariant(l.value(0)).toShortString() + QLatin1Char('@') + l.value(1).toString();
@@ -90,8 +103,10 @@ private slots:
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).value<Notice>(), Notice::EntrySaved);
         // remembered: the memo, the name and the account
-        QCOMPARE(f.book.dm().presets().list(IncomeExpenseEntry::memoPresets(businessKindFromStored(kind))).value(0), QStringLiteral("食堂"));
-        QCOMPARE(f.book.dm().presets().accountSlot(IncomeExpenseEntry::accountSlot(businessKindFromStored(kind))), f.wallet);
+        QCOMPARE(f.book.dm().presets().list(IncomeExpenseEntry::memoPresets(businessKindFromStored(kind))).value(0),
+                 QStringLiteral("食堂"));
+        QCOMPARE(f.book.dm().presets().accountSlot(IncomeExpenseEntry::accountSlot(businessKindFromStored(kind))),
+                 f.wallet);
     }
 
     void editingAnExpense()
@@ -106,7 +121,9 @@ private slots:
         QCOMPARE(e.trackedTotal(), m("-10"));
         QCOMPARE(e.totalLabel(), QStringLiteral("32.5 元"));
         QVERIFY(e.Post());
-        QCOMPARE(f.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where BatchNo=?"), {batchNo}).toLongLong(), m("-32.5").raw());
+        QCOMPARE(
+            f.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where BatchNo=?"), {batchNo}).toLongLong(),
+            m("-32.5").raw());
         QCOMPARE(f.balance(f.wallet), m("67.5"));
 
         // removing a line of the stored batch takes its amount out
@@ -115,7 +132,8 @@ private slots:
         QCOMPARE(e.trackedTotal(), m("-12.5"));
         QVERIFY(e.Post());
         QCOMPARE(f.balance(f.wallet), m("80"));
-        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaDetail where BatchNo=?"), {batchNo}).toInt(), 1);
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaDetail where BatchNo=?"), {batchNo}).toInt(),
+                 1);
     }
 
     void memoOnlyEditMovesNothing()
@@ -150,8 +168,12 @@ private slots:
         Fixture f;
         f.record(2, f.wallet, QDateTime(QDate(2021, 5, 1), QTime(12, 0)));
         const int back = f.record(1, f.wallet, QDateTime(QDate(2020, 5, 1), QTime(12, 0)));
-        QCOMPARE(Money::fromVariant(f.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {back})), m("142.5"));
-        QCOMPARE(Money::fromVariant(f.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BusiDate like '2021%'"))), m("100"));
+        QCOMPARE(
+            Money::fromVariant(f.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {back})),
+            m("142.5"));
+        QCOMPARE(Money::fromVariant(
+                     f.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BusiDate like '2021%'"))),
+                 m("100"));
     }
 
     void badInput()

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
 #include "core/data/Sql.h"
-#include "core/ledger/Holdings.h"
 #include "core/entry/SpeciBusiEntry.h"
 #include "core/entry/StockTradeEntry.h"
 #include "core/ledger/Accounts.h"
 #include "core/ledger/DeleteEntry.h"
+#include "core/ledger/Holdings.h"
 
 #include <QTest>
 
@@ -15,7 +15,10 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 struct Fixture {
     TempBook book;
@@ -24,9 +27,11 @@ struct Fixture {
     {
         book.dm().LoadDictionaries();
         cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()},
+                              Money());
         debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money());
-        invest = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()}, Money());
+        invest = Accounts::Save(book.dm(),
+                                {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()}, Money());
     }
     Money balance(int acc) const
     {
@@ -49,21 +54,27 @@ struct Fixture {
     }
     QStringList batches(int speciId) const
     {
-        QSqlQuery q = sql::exec(book.db(), QStringLiteral("select FinaID, FinaItemType, OccurBal, BatchName, MyMemo from tFinaBatch "
-                                                          "where SpeciID=? order by FinaItemType"), {speciId});
+        QSqlQuery q
+            = sql::exec(book.db(),
+                        QStringLiteral("select FinaID, FinaItemType, OccurBal, BatchName, MyMemo from tFinaBatch "
+                                       "where SpeciID=? order by FinaItemType"),
+                        {speciId});
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString(), q.value(1).toString(),
-                                                         Money::fromVariant(q.value(2)).toShortString(), q.value(3).toString(),
-                                                         q.value(4).toString());
+            rows << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(q.value(0).toString(), q.value(1).toString(),
+                             Money::fromVariant(q.value(2)).toShortString(), q.value(3).toString(),
+                             q.value(4).toString());
         return rows;
     }
     // Every balance, running balance and holding, to compare before and after.
     QString snapshot() const
     {
-        return book.scalar(QStringLiteral("select group_concat(x, ';') from (select FinaID||':'||CurBal as x from dFinaInfo "
-                                          "union all select ID||'='||CurBal from tFinaBatch "
-                                          "union all select StockNo||'#'||CurNum||'@'||Cost from dStockInfo)")).toString();
+        return book
+            .scalar(QStringLiteral("select group_concat(x, ';') from (select FinaID||':'||CurBal as x from dFinaInfo "
+                                   "union all select ID||'='||CurBal from tFinaBatch "
+                                   "union all select StockNo||'#'||CurNum||'@'||Cost from dStockInfo)"))
+            .toString();
     }
     // The names of all batches, which carry the repaid marks.
     QString names() const
@@ -134,7 +145,8 @@ private slots:
         QCOMPARE(f.balance(f.bank), m("800"));
         for (const QString &row : f.batches(loan))
             QVERIFY(row.contains(QStringLiteral("|借出业务(已归还)|")));
-        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchName='借出归还'")).toInt(), 2);
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchName='借出归还'")).toInt(),
+                 2);
     }
 
     void borrowingRepaidWithoutItsRecord()
@@ -175,9 +187,12 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("field");
-        QTest::newRow("no first account") << 1 << true << false << "5" << "请选择存入账户" << int(SpeciBusiEntry::Field::FirstAccount);
-        QTest::newRow("same account") << 2 << false << true << "0" << "取款业务中两个账户不能相同!" << int(SpeciBusiEntry::Field::FirstAccount);
-        QTest::newRow("zero amount") << 3 << false << false << "0" << "借出业务中发生金额不能是0!" << int(SpeciBusiEntry::Field::Amount);
+        QTest::newRow("no first account") << 1 << true << false << "5"
+                                          << "请选择存入账户" << int(SpeciBusiEntry::Field::FirstAccount);
+        QTest::newRow("same account") << 2 << false << true << "0"
+                                      << "取款业务中两个账户不能相同!" << int(SpeciBusiEntry::Field::FirstAccount);
+        QTest::newRow("zero amount") << 3 << false << false << "0"
+                                     << "借出业务中发生金额不能是0!" << int(SpeciBusiEntry::Field::Amount);
     }
     void checksInOrder()
     {
@@ -206,7 +221,9 @@ private slots:
     {
         Fixture f;
         const int buy = f.trade(10, "600000", 1000, "10", "5");
-        QCOMPARE(Money::fromVariant(f.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where BatchNo=?"), {buy})), m("-10005"));
+        QCOMPARE(
+            Money::fromVariant(f.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where BatchNo=?"), {buy})),
+            m("-10005"));
         QCOMPARE(f.balance(f.invest), m("9995"));
         Holding h = Holdings::Find(f.book.db(), QStringLiteral("600000"));
         QCOMPARE(h.quantity, 1000);
@@ -216,7 +233,9 @@ private slots:
         f.trade(10, "600000", 1000, "12", "0");
         QCOMPARE(Holdings::Find(f.book.db(), QStringLiteral("600000")).cost, m("11"));
         const int sale = f.trade(9, "600000", 500, "13", "3");
-        QCOMPARE(Money::fromVariant(f.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where BatchNo=?"), {sale})), m("6497"));
+        QCOMPARE(Money::fromVariant(
+                     f.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where BatchNo=?"), {sale})),
+                 m("6497"));
         h = Holdings::Find(f.book.db(), QStringLiteral("600000"));
         QCOMPARE(h.quantity, 1500);
         QCOMPARE(h.cost, m("10.3333"));
@@ -347,7 +366,8 @@ private slots:
         case 9: batchNo = f.trade(9, "600000", 400, "12", "2"); break;
         case 10: batchNo = f.trade(10, "600000", 1000, "12", "4"); break;
         }
-        const int id = f.book.scalar(QStringLiteral("select max(ID) from tFinaBatch where FinaItemType=?"), {kind}).toInt();
+        const int id
+            = f.book.scalar(QStringLiteral("select max(ID) from tFinaBatch where FinaItemType=?"), {kind}).toInt();
         QVERIFY(id > 0);
         QVERIFY(f.snapshot() != before);
         QCOMPARE(f.names().contains(QStringLiteral("(已归还)")), kind == 7 || kind == 8);

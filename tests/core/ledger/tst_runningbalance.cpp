@@ -58,8 +58,10 @@ int writeBatch(TempBook &book, int finaId, int id, Money oldAmount, const QDateT
 // Every batch of the account against a chain recomputed from scratch in date order.
 QString chainFault(TempBook &book, int finaId)
 {
-    QSqlQuery q = sql::exec(book.db(), QStringLiteral("select ID, BusiDate, OccurBal, CurBal from tFinaBatch "
-                                                      "where FinaID=? order by BusiDate, ID"), {finaId});
+    QSqlQuery q = sql::exec(book.db(),
+                            QStringLiteral("select ID, BusiDate, OccurBal, CurBal from tFinaBatch "
+                                           "where FinaID=? order by BusiDate, ID"),
+                            {finaId});
     Money running;
     Money sum;
     while (q.next()) {
@@ -70,9 +72,11 @@ QString chainFault(TempBook &book, int finaId)
                      running.toShortString());
         sum = running;
     }
-    const Money account = Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {finaId}));
+    const Money account
+        = Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {finaId}));
     if (account != sum)
-        return QStringLiteral("account balance %1, batches sum to %2").arg(account.toShortString(), sum.toShortString());
+        return QStringLiteral("account balance %1, batches sum to %2")
+            .arg(account.toShortString(), sum.toShortString());
     return {};
 }
 
@@ -112,10 +116,14 @@ private slots:
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("laterBalance");
-        QTest::newRow("zero shifts nothing") << "0" << "70";
-        QTest::newRow("the last decimal counts") << "0.0004" << "70.0004";
-        QTest::newRow("four decimals, exactly") << "12.3456" << "82.3456";
-        QTest::newRow("negative") << "-30" << "40";
+        QTest::newRow("zero shifts nothing") << "0"
+                                             << "70";
+        QTest::newRow("the last decimal counts") << "0.0004"
+                                                 << "70.0004";
+        QTest::newRow("four decimals, exactly") << "12.3456"
+                                                << "82.3456";
+        QTest::newRow("negative") << "-30"
+                                  << "40";
     }
     void shiftLaterBalances()
     {
@@ -136,11 +144,20 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::addColumn<QString>("between");  // balance of the batch at 12:30 afterwards
-        QTest::addColumn<QString>("moved");    // balance of the moved batch afterwards
-        QTest::newRow("ten minutes and 59 seconds: nothing") << "2020-01-01 12:00:00" << "2020-01-01 12:10:59" << "70" << "100";
-        QTest::newRow("later: both lose the amount") << "2020-01-01 12:00:00" << "2020-01-01 13:00:00" << "60" << "90";
-        QTest::newRow("earlier: the others gain it") << "2020-01-01 13:00:00" << "2020-01-01 12:00:00" << "80" << "100";
+        QTest::addColumn<QString>("between"); // balance of the batch at 12:30 afterwards
+        QTest::addColumn<QString>("moved");   // balance of the moved batch afterwards
+        QTest::newRow("ten minutes and 59 seconds: nothing") << "2020-01-01 12:00:00"
+                                                             << "2020-01-01 12:10:59"
+                                                             << "70"
+                                                             << "100";
+        QTest::newRow("later: both lose the amount") << "2020-01-01 12:00:00"
+                                                     << "2020-01-01 13:00:00"
+                                                     << "60"
+                                                     << "90";
+        QTest::newRow("earlier: the others gain it") << "2020-01-01 13:00:00"
+                                                     << "2020-01-01 12:00:00"
+                                                     << "80"
+                                                     << "100";
     }
     void moveEntryDate()
     {
@@ -181,15 +198,33 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("newAmount");
-        QTest::newRow("later, nothing in between") << "2020-03-01 00:00:00" << "2020-04-01 00:00:00" << "25";
-        QTest::newRow("later past three, within the quarter hour") << "2020-01-01 12:00:00" << "2020-01-01 12:20:00" << "25";
-        QTest::newRow("later by five minutes, past another") << "2020-01-01 12:00:00" << "2020-01-01 12:05:00" << "25";
-        QTest::newRow("earlier by five minutes, past another") << "2020-01-01 12:00:00" << "2020-01-01 11:55:00" << "10";
-        QTest::newRow("later past several") << "2020-01-01 12:00:00" << "2020-03-01 12:00:00" << "-40";
-        QTest::newRow("earlier past several") << "2020-01-01 12:00:00" << "2019-01-01 12:00:00" << "40";
-        QTest::newRow("amount only") << "2020-01-01 12:00:00" << "2020-01-01 12:00:00" << "1";
-        QTest::newRow("before the opening batch") << "2020-01-01 12:00:00" << "2008-01-01 00:00:00" << "10";
-        QTest::newRow("one second later") << "2020-01-01 12:00:00" << "2020-01-01 12:00:01" << "10";
+        QTest::newRow("later, nothing in between") << "2020-03-01 00:00:00"
+                                                   << "2020-04-01 00:00:00"
+                                                   << "25";
+        QTest::newRow("later past three, within the quarter hour") << "2020-01-01 12:00:00"
+                                                                   << "2020-01-01 12:20:00"
+                                                                   << "25";
+        QTest::newRow("later by five minutes, past another") << "2020-01-01 12:00:00"
+                                                             << "2020-01-01 12:05:00"
+                                                             << "25";
+        QTest::newRow("earlier by five minutes, past another") << "2020-01-01 12:00:00"
+                                                               << "2020-01-01 11:55:00"
+                                                               << "10";
+        QTest::newRow("later past several") << "2020-01-01 12:00:00"
+                                            << "2020-03-01 12:00:00"
+                                            << "-40";
+        QTest::newRow("earlier past several") << "2020-01-01 12:00:00"
+                                              << "2019-01-01 12:00:00"
+                                              << "40";
+        QTest::newRow("amount only") << "2020-01-01 12:00:00"
+                                     << "2020-01-01 12:00:00"
+                                     << "1";
+        QTest::newRow("before the opening batch") << "2020-01-01 12:00:00"
+                                                  << "2008-01-01 00:00:00"
+                                                  << "10";
+        QTest::newRow("one second later") << "2020-01-01 12:00:00"
+                                          << "2020-01-01 12:00:01"
+                                          << "10";
     }
     void writerKeepsTheChain()
     {
@@ -201,8 +236,9 @@ private slots:
         book.exec(QStringLiteral("update dFinaInfo set CurBal=? where FinaID=?"), {m("100").toVariant(), acc});
         putBatch(book, acc, 1, at("2009-01-01 00:00:00"), m("100"), m("100"));
         const QDateTime d0 = QDateTime::fromString(from, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        for (const char *t : {"2019-06-01 08:00:00", "2020-01-01 11:58:00", "2020-01-01 12:00:02", "2020-01-01 12:03:00",
-                              "2020-01-01 12:10:00", "2020-02-01 09:00:00", "2020-06-01 09:00:00"})
+        for (const char *t :
+             {"2019-06-01 08:00:00", "2020-01-01 11:58:00", "2020-01-01 12:00:02", "2020-01-01 12:03:00",
+              "2020-01-01 12:10:00", "2020-02-01 09:00:00", "2020-06-01 09:00:00"})
             writeBatch(book, acc, 0, {}, {}, m("-3"), at(t));
         const int id = writeBatch(book, acc, 0, {}, {}, m("20"), d0);
         QCOMPARE(chainFault(book, acc), QString());
@@ -221,7 +257,13 @@ private slots:
         for (int i = 0; i < 3; ++i)
             accounts << book.addAccount(1 + i, QStringLiteral("账户%1").arg(i));
         QRandomGenerator rng(20261212);
-        struct Live { int id; int batchNo; int acc; Money amount; QDateTime date; };
+        struct Live {
+            int id;
+            int batchNo;
+            int acc;
+            Money amount;
+            QDateTime date;
+        };
         QList<Live> live;
         const QDateTime start = at("2020-01-01 00:00:00");
         // Often the very second of another batch, or one second off it, or a few minutes
@@ -238,8 +280,11 @@ private slots:
             }
             return start.addSecs(rng.bounded(21 * 24 * 3600));
         };
-        auto randomAmount = [&] { return Money::fromRaw(qint64(rng.bounded(2000001)) - 1000000); }; // up to 100, four decimals
-        auto batchNoOf = [&](int id) { return book.scalar(QStringLiteral("select BatchNo from tFinaBatch where ID=?"), {id}).toInt(); };
+        auto randomAmount
+            = [&] { return Money::fromRaw(qint64(rng.bounded(2000001)) - 1000000); }; // up to 100, four decimals
+        auto batchNoOf = [&](int id) {
+            return book.scalar(QStringLiteral("select BatchNo from tFinaBatch where ID=?"), {id}).toInt();
+        };
 
         for (int step = 0; step < 600; ++step) {
             const int op = live.isEmpty() ? 0 : rng.bounded(12);
@@ -266,13 +311,16 @@ private slots:
             } else { // adjust the balance at the end of a day to a two-decimal figure
                 acc = accounts[rng.bounded(accounts.size())];
                 const QDate day = randomTime().date();
-                BalanceAdjustment::Apply(book.dm(), acc, day, Money::fromRaw((qint64(rng.bounded(20001)) - 10000) * 100),
-                                         QString());
+                BalanceAdjustment::Apply(book.dm(), acc, day,
+                                         Money::fromRaw((qint64(rng.bounded(20001)) - 10000) * 100), QString());
             }
             for (int other : accounts) {
                 const QString fault = chainFault(book, other);
                 QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("step %1, operation %2 on account %3: %4")
-                                                         .arg(step).arg(op).arg(acc).arg(fault)));
+                                                         .arg(step)
+                                                         .arg(op)
+                                                         .arg(acc)
+                                                         .arg(fault)));
             }
         }
     }
@@ -283,18 +331,25 @@ private slots:
         const int changed = book.addAccount(1, QStringLiteral("钱包"));
         const int quiet = book.addAccount(2, QStringLiteral("工资卡"));
         for (int acc : {changed, quiet})
-            book.exec(QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, '2026-12-01 00:00:00', 0, '2050-12-31 00:00:00')"), {acc});
-        book.exec(QStringLiteral("update dFinaInfo set CurBal=?, IsUpdate=1 where FinaID=?"), {m("88.5").toVariant(), changed});
+            book.exec(QStringLiteral("insert into tFinaBal(FinaID, BeginDate, BeginBal, EndDate) values(?, '2026-12-01 "
+                                     "00:00:00', 0, '2050-12-31 00:00:00')"),
+                      {acc});
+        book.exec(QStringLiteral("update dFinaInfo set CurBal=?, IsUpdate=1 where FinaID=?"),
+                  {m("88.5").toVariant(), changed});
 
         CloseBalanceDay(book.db(), QDate(2026, 12, 10), QDate(2026, 12, 12));
 
-        QSqlQuery q = sql::exec(book.db(), QStringLiteral("select FinaID, BeginDate, BeginBal, EndDate, EndBal from tFinaBal order by FinaID, ID"));
+        QSqlQuery q = sql::exec(
+            book.db(),
+            QStringLiteral("select FinaID, BeginDate, BeginBal, EndDate, EndBal from tFinaBal order by FinaID, ID"));
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toInt() == changed ? QStringLiteral("changed") : QStringLiteral("quiet"),
-                                                        q.value(1).toString(), Money::fromVariant(q.value(2)).toShortString(),
-                                                        q.value(3).toString(),
-                                                        q.value(4).isNull() ? QStringLiteral("null") : Money::fromVariant(q.value(4)).toShortString());
+            rows << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(q.value(0).toInt() == changed ? QStringLiteral("changed") : QStringLiteral("quiet"),
+                             q.value(1).toString(), Money::fromVariant(q.value(2)).toShortString(),
+                             q.value(3).toString(),
+                             q.value(4).isNull() ? QStringLiteral("null")
+                                                 : Money::fromVariant(q.value(4)).toShortString());
         QCOMPARE(rows, (QStringList{
                            QStringLiteral("changed|2026-12-01 00:00:00|0|2026-12-10 00:00:00|88.5"),
                            QStringLiteral("changed|2026-12-12 00:00:00|88.5|2050-12-31 00:00:00|null"),

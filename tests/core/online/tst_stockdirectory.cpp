@@ -66,8 +66,8 @@ void tst_StockDirectory::listMarket_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("上海基金: sh funds by code") << QStringLiteral("HJ")
-                                            << QStringList{QStringLiteral("500001"), QStringLiteral("500058")};
+    QTest::newRow("上海基金: sh funds by code")
+        << QStringLiteral("HJ") << QStringList{QStringLiteral("500001"), QStringLiteral("500058")};
     QTest::newRow("上海A股") << QStringLiteral("HA") << QStringList{QStringLiteral("600000"), QStringLiteral("601600")};
     QTest::newRow("深圳A股") << QStringLiteral("SA") << QStringList{QStringLiteral("000001"), QStringLiteral("000002")};
     QTest::newRow("深圳B股") << QStringLiteral("SB") << QStringList{QStringLiteral("200002")};
@@ -91,8 +91,8 @@ void tst_StockDirectory::search_data()
     // Codes containing the text, names beginning with it; a name merely containing it is not found.
     QTest::newRow("600") << QStringLiteral("600")
                          << QStringList{QStringLiteral("600000"), QStringLiteral("601600"), QStringLiteral("000001")};
-    QTest::newRow("name prefix") << QStringLiteral("基金")
-                                 << QStringList{QStringLiteral("500058"), QStringLiteral("500001"), QStringLiteral("184688")};
+    QTest::newRow("name prefix") << QStringLiteral(
+        "基金") << QStringList{QStringLiteral("500058"), QStringLiteral("500001"), QStringLiteral("184688")};
     QTest::newRow("name inside is not a match") << QStringLiteral("银行") << QStringList{};
     QTest::newRow("text as typed, blank inside") << QStringLiteral("万 科") << QStringList{QStringLiteral("200002")};
     QTest::newRow("quote is only text") << QStringLiteral("6' or '1'='1") << QStringList{};
@@ -116,12 +116,13 @@ void tst_StockDirectory::links_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("caption");
     QTest::newRow("行情") << int(StockDirectory::Link::Quote)
-                        << QStringLiteral("http://127.0.0.1:9/s/fina/hq.aspx?market=sh&stockNo=600000")
-                        << QStringLiteral("股票资讯:600000行情");
+                          << QStringLiteral("http://127.0.0.1:9/s/fina/hq.aspx?market=sh&stockNo=600000")
+                          << QStringLiteral("股票资讯:600000行情");
     QTest::newRow("投资建议") << int(StockDirectory::Link::Advice)
-                          << QStringLiteral("http://127.0.0.1:9/s/fina/tzjy.aspx?market=sh&stockNo=600000")
-                          << QStringLiteral("股票资讯:600000投资建议");
-    QTest::newRow("股票名称 opens nothing") << int(StockDirectory::Link::None) << QString() << QStringLiteral("股票资讯:600000");
+                              << QStringLiteral("http://127.0.0.1:9/s/fina/tzjy.aspx?market=sh&stockNo=600000")
+                              << QStringLiteral("股票资讯:600000投资建议");
+    QTest::newRow("股票名称 opens nothing")
+        << int(StockDirectory::Link::None) << QString() << QStringLiteral("股票资讯:600000");
 }
 
 void tst_StockDirectory::links()
@@ -130,7 +131,8 @@ void tst_StockDirectory::links()
     QFETCH(QString, address);
     QFETCH(QString, caption);
     QVERIFY(ServiceAddress::setOverride(QStringLiteral("http://127.0.0.1:9/s")));
-    const StockRow row{QStringLiteral("sh"), QStringLiteral("A股"), QStringLiteral("600000"), QStringLiteral("浦发银行")};
+    const StockRow row{QStringLiteral("sh"), QStringLiteral("A股"), QStringLiteral("600000"),
+                       QStringLiteral("浦发银行")};
     QCOMPARE(StockDirectory::linkAddress(StockDirectory::Link(link), row), QUrl(address));
     QCOMPARE(StockDirectory::windowCaption(StockDirectory::Link(link), row), caption);
 }

@@ -147,8 +147,8 @@ void tst_UpdateDownload::refused()
     writeFile(program, kOld, true);
     const QString release = m_keys.filePath(QStringLiteral("refused.bin"));
     writeFile(release, kNew);
-    const QString key = m_keys.filePath(kind == QLatin1String("other") ? QStringLiteral("other.key")
-                                                                        : QStringLiteral("release.key"));
+    const QString key
+        = m_keys.filePath(kind == QLatin1String("other") ? QStringLiteral("other.key") : QStringLiteral("release.key"));
     QCOMPARE(runTool({QStringLiteral("sign"), key, release}), QByteArray());
     QByteArray signature = readAll(release + QStringLiteral(".sig"));
     QByteArray served = kNew;

@@ -35,14 +35,16 @@ void tst_UpdatePage::parse_data()
     QTest::newRow("two lines only") << head + QStringLiteral("当前版本:2.2.0\r\n") << true << QString();
     QTest::newRow("two lines, no line end") << head + QStringLiteral("当前版本:2.2.0") << true << QString();
     QTest::newRow("third line without colon, fourth with one")
-        << head + QStringLiteral("当前版本:2.2.0\r\n新版本\r\n下载:http://h/b\r\n") << true << QStringLiteral("http://h/b");
+        << head + QStringLiteral("当前版本:2.2.0\r\n新版本\r\n下载:http://h/b\r\n") << true
+        << QStringLiteral("http://h/b");
     QTest::newRow("blanks and control characters around the lines")
         << QStringLiteral(" \t软件更新网页 \r\n  当前版本:2.1.0\t\r\n下载:http://h/c\r\n") << true << QString();
-    QTest::newRow("first colon of the line wins")
-        << head + QStringLiteral("当前版本:2.2.0\r\n下载:http://h:8080/d\r\n") << true << QStringLiteral("http://h:8080/d");
+    QTest::newRow("first colon of the line wins") << head + QStringLiteral("当前版本:2.2.0\r\n下载:http://h:8080/d\r\n")
+                                                  << true << QStringLiteral("http://h:8080/d");
     QTest::newRow("bare line feeds") << QStringLiteral("软件更新网页\n当前版本:2.2.0\n下载:http://h/e\n") << true
                                      << QStringLiteral("http://h/e");
-    QTest::newRow("wrong heading") << QStringLiteral("更新\r\n当前版本:2.2.0\r\n下载:http://h/f\r\n") << false << QString();
+    QTest::newRow("wrong heading") << QStringLiteral("更新\r\n当前版本:2.2.0\r\n下载:http://h/f\r\n") << false
+                                   << QString();
     QTest::newRow("empty page") << QString() << false << QString();
     QTest::newRow("colon beyond 300 characters after line 2")
         << head + QStringLiteral("当前版本:2.2.0\r\n") + QString(300, QLatin1Char('x')) + QStringLiteral(":http://h/g")
@@ -88,22 +90,24 @@ void tst_UpdatePage::htmlText_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QString>("address");
-    const QByteArray lines = QStringLiteral("软件更新网页<br>\r\n  当前版本:2.2.0<BR/>\n下载:http://h/x&amp;y=1<br>")
-                                 .toUtf8();
+    const QByteArray lines
+        = QStringLiteral("软件更新网页<br>\r\n  当前版本:2.2.0<BR/>\n下载:http://h/x&amp;y=1<br>").toUtf8();
     QTest::newRow("html lines by <br>") << QByteArray("<html><head><title>t</title></head><body>\r\n" + lines
                                                       + "</body></html>")
                                         << QByteArray("text/html; charset=utf-8") << QStringLiteral("http://h/x&y=1");
-    QTest::newRow("paragraphs") << QStringLiteral("<html><body><p>软件更新网页</p><p>当前版本:2.2.0</p><p>下载:http://h/p</p>"
-                                                  "</body></html>")
+    QTest::newRow("paragraphs") << QStringLiteral(
+                                       "<html><body><p>软件更新网页</p><p>当前版本:2.2.0</p><p>下载:http://h/p</p>"
+                                       "</body></html>")
                                        .toUtf8()
                                 << QByteArray("text/html") << QStringLiteral("http://h/p");
     QTest::newRow("gb2312 page") << QByteArray("<html><head><meta charset=\"gb2312\"></head><body>")
-                                        + QByteArray::fromHex("c8edbcfeb8fcd0c2cdf8d2b3") // 软件更新网页
+                                        + QByteArray::fromHex("c8edbcfeb8fcd0c2cdf8d2b3")  // 软件更新网页
                                         + "<br>" + QByteArray::fromHex("b5b1c7b0b0e6b1be") // 当前版本
                                         + ":2.2.0<br>x:http://h/g</body></html>"
                                  << QByteArray("text/html") << QStringLiteral("http://h/g");
-    QTest::newRow("plain text as sent") << QStringLiteral("软件更新网页\r\n当前版本:2.2.0\r\n下载:http://h/t\r\n").toUtf8()
-                                        << QByteArray("text/plain; charset=utf-8") << QStringLiteral("http://h/t");
+    QTest::newRow("plain text as sent")
+        << QStringLiteral("软件更新网页\r\n当前版本:2.2.0\r\n下载:http://h/t\r\n").toUtf8()
+        << QByteArray("text/plain; charset=utf-8") << QStringLiteral("http://h/t");
 }
 
 void tst_UpdatePage::htmlText()

@@ -26,8 +26,8 @@ void tst_VersionCheck::serviceBase_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("page");
-    QTest::newRow("trailing slash added") << QStringLiteral("http://127.0.0.1:8080/svc")
-                                          << QStringLiteral("http://127.0.0.1:8080/svc/fina/checkver.htm");
+    QTest::newRow("trailing slash added")
+        << QStringLiteral("http://127.0.0.1:8080/svc") << QStringLiteral("http://127.0.0.1:8080/svc/fina/checkver.htm");
     QTest::newRow("as given") << QStringLiteral("https://127.0.0.1/")
                               << QStringLiteral("https://127.0.0.1/fina/checkver.htm");
     QTest::newRow("not http refused") << QStringLiteral("file:///tmp/") << QString();
@@ -59,8 +59,7 @@ void tst_VersionCheck::updatePage_data()
         << QStringLiteral("http://127.0.0.1/n2") << true;
     QTest::newRow("two lines only") << head + QStringLiteral("当前版本:2.2.0\r\n").toUtf8() << QString() << true;
     QTest::newRow("not the update page") << QByteArray("hello") << QString() << true;
-    QTest::newRow("browser's unreachable page")
-        << QStringLiteral("无法访问网页").toUtf8() << QString() << false;
+    QTest::newRow("browser's unreachable page") << QStringLiteral("无法访问网页").toUtf8() << QString() << false;
 }
 
 void tst_VersionCheck::updatePage()

@@ -14,12 +14,14 @@ private slots:
         QTest::addColumn<int>("week");
         QTest::addColumn<QDate>("monday");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("week 1 begins in December") << 2026 << 1 << QDate(2025, 12, 29) << QStringLiteral("1 周:12.29-1.4");
+        QTest::newRow("week 1 begins in December")
+            << 2026 << 1 << QDate(2025, 12, 29) << QStringLiteral("1 周:12.29-1.4");
         QTest::newRow("week 1 begins on 1 January") << 2024 << 1 << QDate(2024, 1, 1) << QStringLiteral("1 周:1.1-1.7");
-        QTest::newRow("week 1 begins on 4 January") << 2021 << 1 << QDate(2021, 1, 4) << QStringLiteral("1 周:1.4-1.10");
+        QTest::newRow("week 1 begins on 4 January")
+            << 2021 << 1 << QDate(2021, 1, 4) << QStringLiteral("1 周:1.4-1.10");
         QTest::newRow("mid year") << 2005 << 41 << QDate(2005, 10, 10) << QStringLiteral("41周:10.10-10.16");
-        QTest::newRow("last offered week ends in the next year") << 2025 << 52 << QDate(2025, 12, 22)
-                                                                  << QStringLiteral("52周:12.22-12.28");
+        QTest::newRow("last offered week ends in the next year")
+            << 2025 << 52 << QDate(2025, 12, 22) << QStringLiteral("52周:12.22-12.28");
     }
 
     void isoWeeks()
@@ -48,12 +50,13 @@ private slots:
         QTest::newRow("week before") << 2 << QDate(2026, 3, 23) << today << QStringLiteral("上周");
         QTest::newRow("this week") << 2 << QDate(2026, 3, 30) << today << QStringLiteral("本周");
         QTest::newRow("next week") << 2 << QDate(2026, 4, 6) << today << QStringLiteral("下周");
-        QTest::newRow("week 1 in December is next week") << 2 << QDate(2025, 12, 29) << QDate(2025, 12, 24)
-                                                         << QStringLiteral("下周");
+        QTest::newRow("week 1 in December is next week")
+            << 2 << QDate(2025, 12, 29) << QDate(2025, 12, 24) << QStringLiteral("下周");
         QTest::newRow("two weeks before") << 2 << QDate(2026, 3, 16) << today << QStringLiteral("历史");
         QTest::newRow("short month before") << 3 << QDate(2026, 2, 1) << today << QStringLiteral("上月");
         QTest::newRow("two months before") << 3 << QDate(2026, 1, 1) << today << QStringLiteral("历史");
-        QTest::newRow("month before across a year") << 3 << QDate(2025, 12, 1) << QDate(2026, 1, 15) << QStringLiteral("上月");
+        QTest::newRow("month before across a year")
+            << 3 << QDate(2025, 12, 1) << QDate(2026, 1, 15) << QStringLiteral("上月");
         QTest::newRow("this month") << 3 << QDate(2026, 3, 1) << today << QStringLiteral("本月");
         QTest::newRow("next month") << 3 << QDate(2026, 4, 1) << today << QStringLiteral("下月");
         QTest::newRow("last year") << 4 << QDate(2025, 1, 1) << today << QStringLiteral("去年");

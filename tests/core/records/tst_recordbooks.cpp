@@ -25,8 +25,9 @@ QStringList column(const RecordBook &book, const QString &field)
 
 void addContacts(TempBook &book)
 {
-    const QString insert = QStringLiteral("insert into dCustInfo(CustType, CustAlias, CustName, Sex, Tel, CustCorp, EMAIL, QQ, "
-                                          "Address, MyMemo, IsDel) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString insert
+        = QStringLiteral("insert into dCustInfo(CustType, CustAlias, CustName, Sex, Tel, CustCorp, EMAIL, QQ, "
+                         "Address, MyMemo, IsDel) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     book.exec(insert, {QStringLiteral("同事"), QStringLiteral("老王"), QStringLiteral("王强"), QStringLiteral("男"),
                        QStringLiteral("13800001111"), QStringLiteral("星光公司"), QStringLiteral("wq@example.cn"),
                        QStringLiteral("12345"), QStringLiteral("长安街"), QStringLiteral("球友"), 0});
@@ -49,16 +50,22 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("alias or name") << QStringLiteral("称呼/姓名") << QStringLiteral("王") << QStringList{QStringLiteral("王强")};
+        QTest::newRow("alias or name") << QStringLiteral("称呼/姓名") << QStringLiteral("王")
+                                       << QStringList{QStringLiteral("王强")};
         QTest::newRow("corp or address, hidden one too")
             << QStringLiteral("单位/地址") << QStringLiteral("王") << QStringList{QStringLiteral("李四")};
         QTest::newRow("type") << QStringLiteral("分类") << QStringLiteral("朋") << QStringList{QStringLiteral("李四")};
-        QTest::newRow("phone") << QStringLiteral("电话/手机") << QStringLiteral("13") << QStringList{QStringLiteral("李四"), QStringLiteral("王强")};
-        QTest::newRow("qq or mail") << QStringLiteral("QQ/邮件") << QStringLiteral("mum") << QStringList{QStringLiteral("张兰")};
-        QTest::newRow("memo") << QStringLiteral("备注") << QStringLiteral("生日") << QStringList{QStringLiteral("张兰")};
-        QTest::newRow("text as typed, blank kept") << QStringLiteral("备注") << QStringLiteral(" 5月") << QStringList{QStringLiteral("张兰")};
+        QTest::newRow("phone") << QStringLiteral("电话/手机") << QStringLiteral("13")
+                               << QStringList{QStringLiteral("李四"), QStringLiteral("王强")};
+        QTest::newRow("qq or mail") << QStringLiteral("QQ/邮件") << QStringLiteral("mum")
+                                    << QStringList{QStringLiteral("张兰")};
+        QTest::newRow("memo") << QStringLiteral("备注") << QStringLiteral("生日")
+                              << QStringList{QStringLiteral("张兰")};
+        QTest::newRow("text as typed, blank kept")
+            << QStringLiteral("备注") << QStringLiteral(" 5月") << QStringList{QStringLiteral("张兰")};
         QTest::newRow("a quote is just text") << QStringLiteral("称呼/姓名") << QStringLiteral("王'") << QStringList{};
-        QTest::newRow("hidden contacts") << QStringLiteral("隐藏记录") << QString() << QStringList{QStringLiteral("李四")};
+        QTest::newRow("hidden contacts") << QStringLiteral("隐藏记录") << QString()
+                                         << QStringList{QStringLiteral("李四")};
     }
 
     void contactSearches()
@@ -72,7 +79,8 @@ private slots:
         contacts.Query(item, text);
         QCOMPARE(column(contacts, QStringLiteral("CustName")), names);
         contacts.ShowAll();
-        QCOMPARE(column(contacts, QStringLiteral("CustName")), (QStringList{QStringLiteral("张兰"), QStringLiteral("王强")}));
+        QCOMPARE(column(contacts, QStringLiteral("CustName")),
+                 (QStringList{QStringLiteral("张兰"), QStringLiteral("王强")}));
     }
 
     void editsAreWrittenWhenTheRowIsLeft()
@@ -84,7 +92,8 @@ private slots:
         const qlonglong first = contacts.id(0);
         QVERIFY(contacts.setValue(0, QStringLiteral("Tel"), QStringLiteral("110")));
         QVERIFY(contacts.setValue(0, QStringLiteral("MyMemo"), QStringLiteral("新备注")));
-        QVERIFY(book.scalar(QStringLiteral("select Tel from dCustInfo where ID=?"), {first}).toString() != QStringLiteral("110"));
+        QVERIFY(book.scalar(QStringLiteral("select Tel from dCustInfo where ID=?"), {first}).toString()
+                != QStringLiteral("110"));
         // editing another row leaves the first one
         QVERIFY(contacts.setValue(1, QStringLiteral("Tel"), QStringLiteral("120")));
         QCOMPARE(book.scalar(QStringLiteral("select Tel || MyMemo from dCustInfo where ID=?"), {first}).toString(),
@@ -201,7 +210,8 @@ private slots:
     void diarySearchListsDaysFirst()
     {
         TempBook book;
-        const QString insert = QStringLiteral("insert into tLogInfo(LogType, LogDate, LogText, LogText2) values(?, ?, ?, ?)");
+        const QString insert
+            = QStringLiteral("insert into tLogInfo(LogType, LogDate, LogText, LogText2) values(?, ?, ?, ?)");
         book.exec(insert, {4, QStringLiteral("2026-01-01 00:00:00"), QString(), QStringLiteral("年度游泳")});
         book.exec(insert, {1, QStringLiteral("2026-05-02 00:00:00"), QStringLiteral("游泳"), QString()});
         book.exec(insert, {1, QStringLiteral("2026-03-02 00:00:00"), QString(), QStringLiteral("游泳课")});
@@ -220,14 +230,19 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("refused");
-        QTest::newRow("http") << QStringLiteral("http://example.test/a?b=1") << QStringLiteral("http://example.test/a?b=1") << QString();
-        QTest::newRow("https in capitals") << QStringLiteral("HTTPS://Example.test") << QStringLiteral("https://example.test") << QString();
-        QTest::newRow("no scheme") << QStringLiteral(" www.example.test ") << QStringLiteral("http://www.example.test") << QString();
-        QTest::newRow("host and port") << QStringLiteral("localhost:8080/x") << QStringLiteral("http://localhost:8080/x") << QString();
+        QTest::newRow("http") << QStringLiteral("http://example.test/a?b=1")
+                              << QStringLiteral("http://example.test/a?b=1") << QString();
+        QTest::newRow("https in capitals")
+            << QStringLiteral("HTTPS://Example.test") << QStringLiteral("https://example.test") << QString();
+        QTest::newRow("no scheme") << QStringLiteral(" www.example.test ") << QStringLiteral("http://www.example.test")
+                                   << QString();
+        QTest::newRow("host and port") << QStringLiteral("localhost:8080/x")
+                                       << QStringLiteral("http://localhost:8080/x") << QString();
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString() << QStringLiteral("file");
         QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << QString() << QStringLiteral("javascript");
         QTest::newRow("mail") << QStringLiteral("mailto:me@example.test") << QString() << QStringLiteral("mailto");
-        QTest::newRow("a program's own scheme") << QStringLiteral("ms-settings:privacy") << QString() << QStringLiteral("ms-settings");
+        QTest::newRow("a program's own scheme")
+            << QStringLiteral("ms-settings:privacy") << QString() << QStringLiteral("ms-settings");
         QTest::newRow("no host") << QStringLiteral("http://") << QString() << QString();
     }
 

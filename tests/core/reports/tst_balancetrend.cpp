@@ -14,7 +14,10 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 // "MM-dd=balance" for the points whose balance differs from the point before.
 QStringList steps(const QList<TrendPoint> &points)
@@ -35,8 +38,10 @@ struct TrendBook {
     TrendBook()
     {
         book.dm().LoadDictionaries();
-        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money(), QDate(2026, 4, 20));
-        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("999"), QString()}, Money(), QDate(2026, 4, 20));
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money(),
+                              QDate(2026, 4, 20));
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("999"), QString()}, Money(),
+                              QDate(2026, 4, 20));
         IncomeExpenseEntry e(book.dm());
         e.OpenNew(BusinessKind::Income, book.dm().IncomeCategories().first().id);
         e.busiDate = QDateTime(QDate(2026, 4, 25), QTime(12, 0));

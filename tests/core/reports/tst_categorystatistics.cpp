@@ -26,8 +26,11 @@ QStringList texts(const QList<CategoryShareRow> &rows)
 {
     QStringList t;
     for (const CategoryShareRow &r : rows)
-        t << QStringLiteral("%1|%2|%3|%4").arg(r.shownName()).arg(r.count)
-                 .arg(r.amount ? r.amount->toShortString() : QString(), r.ratio ? QString::number(*r.ratio) : QString());
+        t << QStringLiteral("%1|%2|%3|%4")
+                 .arg(r.shownName())
+                 .arg(r.count)
+                 .arg(r.amount ? r.amount->toShortString() : QString(),
+                      r.ratio ? QString::number(*r.ratio) : QString());
     return t;
 }
 
@@ -35,8 +38,11 @@ QStringList texts(const QList<ComparisonRow> &rows)
 {
     QStringList t;
     for (const ComparisonRow &r : rows)
-        t << QStringLiteral("%1|%2|%3|%4|%5").arg(r.kindText(), r.categoryName).arg(r.count)
-                 .arg(r.amtGet ? r.amtGet->toShortString() : QString(), r.amtPay ? r.amtPay->toShortString() : QString());
+        t << QStringLiteral("%1|%2|%3|%4|%5")
+                 .arg(r.kindText(), r.categoryName)
+                 .arg(r.count)
+                 .arg(r.amtGet ? r.amtGet->toShortString() : QString(),
+                      r.amtPay ? r.amtPay->toShortString() : QString());
     return t;
 }
 
@@ -44,8 +50,9 @@ QStringList texts(const QList<DistributionRow> &rows)
 {
     QStringList t;
     for (const DistributionRow &r : rows)
-        t << QStringLiteral("%1|%2|%3|%4").arg(r.busiDate.toString(QStringLiteral("MM-dd")), r.categoryName,
-                                               r.amount.toShortString(), r.batchName);
+        t << QStringLiteral("%1|%2|%3|%4")
+                 .arg(r.busiDate.toString(QStringLiteral("MM-dd")), r.categoryName, r.amount.toShortString(),
+                      r.batchName);
     return t;
 }
 
@@ -61,15 +68,15 @@ private slots:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("rows");
         // 300 and 100 of an income total of 400; 两用 shows its expense line as well.
-        QTest::newRow("income, first ten days") << 1 << QDate(2026, 11, 10)
-            << list({"工资|1|300|75", "    奖金|2|100|25", "利息|1||", "两用|1|20|5"});
+        QTest::newRow("income, first ten days")
+            << 1 << QDate(2026, 11, 10) << list({"工资|1|300|75", "    奖金|2|100|25", "利息|1||", "两用|1|20|5"});
         // Total 450; the lines of both kinds on 两用 count in each statistics. The system
         // category, with the adjustment's line, is neither income nor expense.
         QTest::newRow("income, month") << 1 << QDate(2026, 11, 30)
-            << list({"工资|1|300|66.67", "    奖金|2|100|22.22", "利息|1||", "两用|2|70|15.56"});
+                                       << list({"工资|1|300|66.67", "    奖金|2|100|22.22", "利息|1||",
+                                                "两用|2|70|15.56"});
         // Total 90 includes the 40 of the deleted category, which itself is not listed.
-        QTest::newRow("expense, month") << 2 << QDate(2026, 11, 30)
-            << list({"两用|2|70|77.78", "餐饮|1|30|33.33"});
+        QTest::newRow("expense, month") << 2 << QDate(2026, 11, 30) << list({"两用|2|70|77.78", "餐饮|1|30|33.33"});
     }
     void sharesOfTheKindsTotal()
     {
@@ -77,7 +84,8 @@ private slots:
         QFETCH(QDate, to);
         QFETCH(QStringList, rows);
         ReportBook b;
-        QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), businessKindFromStored(kind), {QDate(2026, 11, 1), to})), rows);
+        QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), businessKindFromStored(kind), {QDate(2026, 11, 1), to})),
+                 rows);
     }
 
     void periodWithoutLinesListsEveryCategoryEmpty()
@@ -93,9 +101,14 @@ private slots:
     {
         ReportBook b;
         // the last second of 2025 and the first of December, each on its own side of a bound
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Income, {QDate(2025, 12, 31), QDate(2025, 12, 31)}), m("7"));
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Income, {QDate(2026, 1, 1), QDate(2026, 1, 1)}), Money());
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, {QDate(2026, 12, 1), QDate(2026, 12, 1)}), m("3"));
+        QCOMPARE(
+            CategoryStatistics::Total(b.book.db(), BusinessKind::Income, {QDate(2025, 12, 31), QDate(2025, 12, 31)}),
+            m("7"));
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Income, {QDate(2026, 1, 1), QDate(2026, 1, 1)}),
+                 Money());
+        QCOMPARE(
+            CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, {QDate(2026, 12, 1), QDate(2026, 12, 1)}),
+            m("3"));
         QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, kNovember), m("90"));
     }
 
@@ -106,7 +119,7 @@ private slots:
         // 两用 stands once per kind; the deleted category still has its lines; the system
         // adjustment is on neither side.
         QCOMPARE(texts(rows), list({"系统|系统科目|1||", "收入|工资|1|300|", "收入|奖金|2|100|", "收入|两用|1|50|",
-                                           "支出|两用|1||20", "支出|餐饮|1||30", "支出|旧科目|1||40"}));
+                                    "支出|两用|1||20", "支出|餐饮|1||30", "支出|旧科目|1||40"}));
         QCOMPARE(IncomeExpenseComparison::summary(kNovember, rows),
                  QStringLiteral("从2026-11-01至2026-11-30 收入:450元 支出:90元 结余:360元"));
         const ReportPeriod empty{QDate(2026, 10, 1), QDate(2026, 10, 31)};
@@ -121,16 +134,17 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("summary");
         QTest::newRow("income lines") << true << false
-            << list({"11-03|工资|300|收入", "11-05|奖金|60|收入", "11-05|奖金|40|收入", "11-22|两用|50|收入"})
-            << QStringLiteral("从2026-11-01至2026-11-30 总收入:450元 ");
-        QTest::newRow("income per category") << true << true
-            << list({"01-01|两用|50|", "01-01|工资|300|", "01-01|奖金|100|"})
+                                      << list({"11-03|工资|300|收入", "11-05|奖金|60|收入", "11-05|奖金|40|收入",
+                                               "11-22|两用|50|收入"})
+                                      << QStringLiteral("从2026-11-01至2026-11-30 总收入:450元 ");
+        QTest::newRow("income per category")
+            << true << true << list({"01-01|两用|50|", "01-01|工资|300|", "01-01|奖金|100|"})
             << QStringLiteral("从2026-11-01至2026-11-30 总收入:450元 ");
         QTest::newRow("expense lines") << false << false
-            << list({"11-03|餐饮|30|支出", "11-06|两用|20|支出", "11-18|旧科目|40|支出"})
-            << QStringLiteral("从2026-11-01至2026-11-30 总支出:90元 ");
-        QTest::newRow("expense per category") << false << true
-            << list({"01-01|两用|20|", "01-01|旧科目|40|", "01-01|餐饮|30|"})
+                                       << list({"11-03|餐饮|30|支出", "11-06|两用|20|支出", "11-18|旧科目|40|支出"})
+                                       << QStringLiteral("从2026-11-01至2026-11-30 总支出:90元 ");
+        QTest::newRow("expense per category")
+            << false << true << list({"01-01|两用|20|", "01-01|旧科目|40|", "01-01|餐饮|30|"})
             << QStringLiteral("从2026-11-01至2026-11-30 总支出:90元 ");
     }
     void distributionInBothModes()
@@ -142,7 +156,8 @@ private slots:
         ReportBook b;
         const auto side = income ? DistributionAnalysis::Side::Income : DistributionAnalysis::Side::Expense;
         const QList<DistributionRow> read = DistributionAnalysis::Run(
-            b.book.db(), side, chart ? DistributionAnalysis::Mode::Chart : DistributionAnalysis::Mode::Table, kNovember);
+            b.book.db(), side, chart ? DistributionAnalysis::Mode::Chart : DistributionAnalysis::Mode::Table,
+            kNovember);
         QCOMPARE(texts(read), rows);
         QCOMPARE(DistributionAnalysis::summary(side, kNovember, read), summary);
     }

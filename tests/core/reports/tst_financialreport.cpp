@@ -26,8 +26,10 @@ struct DayBook {
     DayBook()
     {
         book.dm().LoadDictionaries();
-        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("1000"), QString()}, Money(), QDate(2026, 1, 1));
-        debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money(), QDate(2026, 1, 1));
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("1000"), QString()}, Money(),
+                              QDate(2026, 1, 1));
+        debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money(),
+                              QDate(2026, 1, 1));
         book.exec(QStringLiteral("update tFinaBatch set OccurDate='2026-01-01 08:00:00'"));
         entry(1, "工资", "30", on(2026, 6, 8), on(2026, 6, 15, 9));
         entry(2, "午饭", "12.5", on(2026, 6, 15, 9, 30), on(2026, 6, 15, 9, 30));
@@ -36,8 +38,11 @@ struct DayBook {
 
     void entry(int kind, const char *name, const char *amount, const QDateTime &busiDate, const QDateTime &recorded)
     {
-        const int category = book.scalar(QStringLiteral("select min(FinaItemID) from dFinaItemInfo where FinaItemType=? "
-                                                        "and FinaItemLevel=1 and IsDel=0"), {kind}).toInt();
+        const int category
+            = book.scalar(QStringLiteral("select min(FinaItemID) from dFinaItemInfo where FinaItemType=? "
+                                         "and FinaItemLevel=1 and IsDel=0"),
+                          {kind})
+                  .toInt();
         IncomeExpenseEntry e(book.dm());
         QVERIFY(e.OpenNew(businessKindFromStored(kind), category));
         e.busiDate = busiDate;
@@ -153,9 +158,10 @@ private slots:
                  QStringList{QStringLiteral("   本年还没有记账哦。")});
         // A debt account above 0 is money lent out; holdings count at quantity times average cost.
         QCOMPARE(FinancialReport::ReportAccountTypes(db).mid(6),
-                 (QStringList{QStringLiteral("      债务方面，您借钱出去（应收款）： 目前共有[1]个账户。 总余额是：80.00 元。 "),
-                              QStringLiteral("      您登记的投资产品（如股票，基金，债券，外汇，期货，黄金，房屋等等）： "
-                                             "目前共有[1]个产品。 总价值是：1000.00 元。 ")}));
+                 (QStringList{
+                     QStringLiteral("      债务方面，您借钱出去（应收款）： 目前共有[1]个账户。 总余额是：80.00 元。 "),
+                     QStringLiteral("      您登记的投资产品（如股票，基金，债券，外汇，期货，黄金，房屋等等）： "
+                                    "目前共有[1]个产品。 总价值是：1000.00 元。 ")}));
     }
 
     // The step table: the music line on the 4th tick, the secretary leaves on the 7th, the
@@ -184,7 +190,8 @@ private slots:
         QCOMPARE(hiddenAt, 7);
         QCOMPARE(lines[1], QStringLiteral("很幸运能为您汇报我的账本。本月是6月."));
         QVERIFY(lines.contains(QStringLiteral("现在回顾下本月账务开支分布：")));
-        QCOMPARE(lines[lines.size() - 2], QStringLiteral("    公元：2026-06-15 10:00:00于总书记办公室，汇报人：可可。"));
+        QCOMPARE(lines[lines.size() - 2],
+                 QStringLiteral("    公元：2026-06-15 10:00:00于总书记办公室，汇报人：可可。"));
         QVERIFY(report.tick(b.now).lines.isEmpty()); // nothing after the end
     }
 };

@@ -67,7 +67,10 @@ QJsonObject readBack(const QString &kind, const QString &path)
     return QJsonDocument::fromJson(script.readAllStandardOutput()).object();
 }
 
-QJsonValue text(const QString &t) { return QJsonObject{{QStringLiteral("text"), t}}; }
+QJsonValue text(const QString &t)
+{
+    return QJsonObject{{QStringLiteral("text"), t}};
+}
 QJsonValue number(double v, const QString &format)
 {
     return QJsonObject{{QStringLiteral("number"), v}, {QStringLiteral("format"), format}};
@@ -99,14 +102,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("written");
-        QTest::newRow("proposed title as worksheet") << QStringLiteral("账户变动查询") << 1 << QStringLiteral("账户变动查询.xls");
-        QTest::newRow("extension in capitals kept") << QStringLiteral("report.TXT") << 4 << QStringLiteral("report.TXT");
+        QTest::newRow("proposed title as worksheet")
+            << QStringLiteral("账户变动查询") << 1 << QStringLiteral("账户变动查询.xls");
+        QTest::newRow("extension in capitals kept")
+            << QStringLiteral("report.TXT") << 4 << QStringLiteral("report.TXT");
         QTest::newRow("no extension") << QStringLiteral("report") << 5 << QStringLiteral("report.csv");
         QTest::newRow("last three letters count") << QStringLiteral("myxls") << 1 << QStringLiteral("myxls");
-        QTest::newRow("another format's extension") << QStringLiteral("data.csv") << 1 << QStringLiteral("data.csv.xls");
+        QTest::newRow("another format's extension")
+            << QStringLiteral("data.csv") << 1 << QStringLiteral("data.csv.xls");
         QTest::newRow("four-letter extension") << QStringLiteral("page.html") << 2 << QStringLiteral("page.html.htm");
         QTest::newRow("mixed case") << QStringLiteral("notes.RtF") << 3 << QStringLiteral("notes.RtF");
-        QTest::newRow("folder with a dot") << QStringLiteral("/tmp/a.b/今天") << 4 << QStringLiteral("/tmp/a.b/今天.txt");
+        QTest::newRow("folder with a dot")
+            << QStringLiteral("/tmp/a.b/今天") << 4 << QStringLiteral("/tmp/a.b/今天.txt");
     }
     void fileNameRule()
     {
@@ -130,12 +137,13 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("expected");
         QTest::newRow("tab-separated text") << int(GridExport::Txt)
-            << QStringLiteral("日期\t项目名\t收入\t备注\t比例\r\n"
-                              "2026-12-01\t工资\t12,345.50\t他说 \"好\"; <b>&\t50%\r\n"
-                              "2026-12-02\t早餐\t\t两行  备注 有制表\t3%\r\n"
-                              "2026-12-03\t\t0.1234\t\t\r\n"
-                              "合计\t\t12,345.6234\t\t\r\n");
-        QTest::newRow("quoted, semicolons") << int(GridExport::Csv)
+                                            << QStringLiteral("日期\t项目名\t收入\t备注\t比例\r\n"
+                                                              "2026-12-01\t工资\t12,345.50\t他说 \"好\"; <b>&\t50%\r\n"
+                                                              "2026-12-02\t早餐\t\t两行  备注 有制表\t3%\r\n"
+                                                              "2026-12-03\t\t0.1234\t\t\r\n"
+                                                              "合计\t\t12,345.6234\t\t\r\n");
+        QTest::newRow("quoted, semicolons")
+            << int(GridExport::Csv)
             << QStringLiteral("\"日期\";\"项目名\";\"收入\";\"备注\";\"比例\"\r\n"
                               "\"2026-12-01\";\"工资\";\"12,345.50\";\"他说 \"\"好\"\"; <b>&\";\"50%\"\r\n"
                               "\"2026-12-02\";\"早餐\";\"\";\"两行\r\n备注\t有制表\";\"3%\"\r\n"
@@ -198,7 +206,7 @@ private slots:
         QVERIFY(rtf.contains("\\u26085?\\u26399?")); // 日期
         QVERIFY(rtf.contains("<b>&"));
         QVERIFY(rtf.contains("\\u20004?\\u-30644?\\line ")); // 两行, then the line break
-        QVERIFY(rtf.contains("\\fs28 \\u-29402?")); // 账 (U+8D26) as a signed number, in the title
+        QVERIFY(rtf.contains("\\fs28 \\u-29402?"));          // 账 (U+8D26) as a signed number, in the title
     }
 
     void workbookReadBack()
@@ -215,17 +223,17 @@ private slots:
         const QJsonArray rows = sheets[0][u"rows"].toArray();
         QCOMPARE(rows.size(), 5);
         const QString money = QStringLiteral("#,##0.00##");
-        QCOMPARE(rows[0].toArray(), (QJsonArray{text(QStringLiteral("日期")), text(QStringLiteral("项目名")),
-                                                text(QStringLiteral("收入")), text(QStringLiteral("备注")),
-                                                text(QStringLiteral("比例"))}));
+        QCOMPARE(rows[0].toArray(),
+                 (QJsonArray{text(QStringLiteral("日期")), text(QStringLiteral("项目名")), text(QStringLiteral("收入")),
+                             text(QStringLiteral("备注")), text(QStringLiteral("比例"))}));
         QCOMPARE(rows[1].toArray(),
                  (QJsonArray{text(QStringLiteral("2026-12-01")), text(QStringLiteral("工资")), number(12345.5, money),
                              text(QStringLiteral("他说 \"好\"; <b>&")), number(0.5, QStringLiteral("0%"))}));
         QCOMPARE(rows[2].toArray(),
                  (QJsonArray{text(QStringLiteral("2026-12-02")), text(QStringLiteral("早餐")), QJsonValue(),
                              text(QStringLiteral("两行\r\n备注\t有制表")), number(0.03, QStringLiteral("0%"))}));
-        QCOMPARE(rows[3].toArray(), (QJsonArray{text(QStringLiteral("2026-12-03")), QJsonValue(),
-                                                number(0.1234, money), QJsonValue(), QJsonValue()}));
+        QCOMPARE(rows[3].toArray(), (QJsonArray{text(QStringLiteral("2026-12-03")), QJsonValue(), number(0.1234, money),
+                                                QJsonValue(), QJsonValue()}));
         QCOMPARE(rows[4].toArray(), (QJsonArray{text(QStringLiteral("合计")), QJsonValue(), number(12345.6234, money),
                                                 QJsonValue(), QJsonValue()}));
     }

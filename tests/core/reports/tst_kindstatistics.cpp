@@ -37,26 +37,20 @@ private slots:
     {
         ReportBook b;
         QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=10")).toInt(), 1);
-        QCOMPARE(texts(KindStatistics::MonthStatistics(b.book.db(), 2026, 11, std::nullopt)),
-                 (QStringList{QStringLiteral("11-03: 0 300 -30 0 0 0 0 0 0"),
-                              QStringLiteral("11-05: 0 100 0 0 0 0 0 0 0"),
-                              QStringLiteral("11-06: 0 0 -20 0 0 0 0 0 0"),
-                              QStringLiteral("11-07: 0 0 0 500 0 0 0 0 0"),
-                              QStringLiteral("11-08: 0 0 0 0 -200 0 0 0 0"),
-                              QStringLiteral("11-12: 0 0 0 0 0 80 0 0 0"),
-                              QStringLiteral("11-18: 0 0 -40 0 0 0 0 0 0"),
-                              QStringLiteral("11-20: 0 0 0 0 0 0 0 100 -100"),
-                              QStringLiteral("11-22: 0 50 0 0 0 0 0 0 0"),
-                              QStringLiteral("11-25: 10 0 0 0 0 0 0 0 0")}));
+        QCOMPARE(
+            texts(KindStatistics::MonthStatistics(b.book.db(), 2026, 11, std::nullopt)),
+            (QStringList{QStringLiteral("11-03: 0 300 -30 0 0 0 0 0 0"), QStringLiteral("11-05: 0 100 0 0 0 0 0 0 0"),
+                         QStringLiteral("11-06: 0 0 -20 0 0 0 0 0 0"), QStringLiteral("11-07: 0 0 0 500 0 0 0 0 0"),
+                         QStringLiteral("11-08: 0 0 0 0 -200 0 0 0 0"), QStringLiteral("11-12: 0 0 0 0 0 80 0 0 0"),
+                         QStringLiteral("11-18: 0 0 -40 0 0 0 0 0 0"), QStringLiteral("11-20: 0 0 0 0 0 0 0 100 -100"),
+                         QStringLiteral("11-22: 0 50 0 0 0 0 0 0 0"), QStringLiteral("11-25: 10 0 0 0 0 0 0 0 0")}));
         // The wallet's sides of the deposit, the withdrawal and the loans carry the other
         // business's name or kind and count nowhere.
-        QCOMPARE(texts(KindStatistics::MonthStatistics(b.book.db(), 2026, 11, b.cash)),
-                 (QStringList{QStringLiteral("11-03: 0 300 -30 0 0 0 0 0 0"),
-                              QStringLiteral("11-06: 0 0 -20 0 0 0 0 0 0"),
-                              QStringLiteral("11-18: 0 0 -40 0 0 0 0 0 0"),
-                              QStringLiteral("11-20: 0 0 0 0 0 0 0 100 0"),
-                              QStringLiteral("11-22: 0 50 0 0 0 0 0 0 0"),
-                              QStringLiteral("11-25: 10 0 0 0 0 0 0 0 0")}));
+        QCOMPARE(
+            texts(KindStatistics::MonthStatistics(b.book.db(), 2026, 11, b.cash)),
+            (QStringList{QStringLiteral("11-03: 0 300 -30 0 0 0 0 0 0"), QStringLiteral("11-06: 0 0 -20 0 0 0 0 0 0"),
+                         QStringLiteral("11-18: 0 0 -40 0 0 0 0 0 0"), QStringLiteral("11-20: 0 0 0 0 0 0 0 100 0"),
+                         QStringLiteral("11-22: 0 50 0 0 0 0 0 0 0"), QStringLiteral("11-25: 10 0 0 0 0 0 0 0 0")}));
         QCOMPARE(texts(KindStatistics::MonthStatistics(b.book.db(), 2026, 11, b.invest)), QStringList());
         QCOMPARE(texts(KindStatistics::MonthStatistics(b.book.db(), 2026, 10, std::nullopt)), QStringList());
     }

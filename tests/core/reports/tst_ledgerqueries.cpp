@@ -15,7 +15,10 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 // A book with three accounts, a category tree of its own and entries in December 2026.
 struct Book {
@@ -48,14 +51,16 @@ struct Book {
               const QVariant &memo = QVariant(), bool withNumber = true)
     {
         const int no = withNumber ? nextBatch++ : 0;
-        book.exec(QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, MyMemo, BatchName, BusiDate, "
-                                 "FinaItemType, SpeciID) values(?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                  {no, account, m(amount).toVariant(), m("1000").toVariant(), memo, name, when, kind});
+        book.exec(
+            QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, MyMemo, BatchName, BusiDate, "
+                           "FinaItemType, SpeciID) values(?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+            {no, account, m(amount).toVariant(), m("1000").toVariant(), memo, name, when, kind});
         return no;
     }
     void line(int batchNo, int item, const char *amount, const QVariant &memo, int recNo)
     {
-        book.exec(QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"),
+        book.exec(QStringLiteral(
+                      "insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"),
                   {batchNo, item, m(amount).toVariant(), memo, recNo});
     }
     AccountChoice all() const { return {QStringLiteral("所有"), QStringLiteral("%")}; }
@@ -89,17 +94,17 @@ private slots:
                                    QStringLiteral("买股"), QStringLiteral("月末"), QStringLiteral("午夜前")};
         QTest::newRow("all accounts, whole month") << true << QString() << kLast << month;
         QTest::newRow("one account") << false << QString() << kLast
-                                     << QStringList{QStringLiteral("早饭"), QStringLiteral("零钱"), QStringLiteral("月末"),
-                                                    QStringLiteral("午夜前")};
-        QTest::newRow("period ends the day before") << true << QString() << QDate(2026, 12, 30)
-                                                    << month.mid(0, 4);
-        QTest::newRow("text in the memo, trimmed") << true << QStringLiteral(" 豆浆 ") << kLast
-                                                   << QStringList{QStringLiteral("早饭")};
-        QTest::newRow("text in the name") << true << QStringLiteral("工") << kLast << QStringList{QStringLiteral("工资")};
-        QTest::newRow("typed percent keeps its meaning") << true << QStringLiteral("早%浆") << kLast
-                                                         << QStringList{QStringLiteral("早饭")};
-        QTest::newRow("typed underscore matches one character") << true << QStringLiteral("零_") << kLast
-                                                                << QStringList{QStringLiteral("零钱")};
+                                     << QStringList{QStringLiteral("早饭"), QStringLiteral("零钱"),
+                                                    QStringLiteral("月末"), QStringLiteral("午夜前")};
+        QTest::newRow("period ends the day before") << true << QString() << QDate(2026, 12, 30) << month.mid(0, 4);
+        QTest::newRow("text in the memo, trimmed")
+            << true << QStringLiteral(" 豆浆 ") << kLast << QStringList{QStringLiteral("早饭")};
+        QTest::newRow("text in the name")
+            << true << QStringLiteral("工") << kLast << QStringList{QStringLiteral("工资")};
+        QTest::newRow("typed percent keeps its meaning")
+            << true << QStringLiteral("早%浆") << kLast << QStringList{QStringLiteral("早饭")};
+        QTest::newRow("typed underscore matches one character")
+            << true << QStringLiteral("零_") << kLast << QStringList{QStringLiteral("零钱")};
     }
     void accountChanges()
     {
@@ -109,7 +114,8 @@ private slots:
         QFETCH(QStringList, expected);
         Book b;
         b.batch(b.wallet, 2, "-5", QStringLiteral("2026-11-30 23:59:59"), QStringLiteral("上月"));
-        b.batch(b.wallet, 2, "-8", QStringLiteral("2026-12-01 00:00:00"), QStringLiteral("早饭"), QStringLiteral("早点豆浆"));
+        b.batch(b.wallet, 2, "-8", QStringLiteral("2026-12-01 00:00:00"), QStringLiteral("早饭"),
+                QStringLiteral("早点豆浆"));
         b.batch(b.bank, 1, "3000", QStringLiteral("2026-12-05 09:00:00"), QStringLiteral("工资"));
         b.batch(b.wallet, 1, "0", QStringLiteral("2026-12-06 10:00:00"), QStringLiteral("零钱"));
         b.batch(b.stocks, 10, "-100", QStringLiteral("2026-12-07 10:00:00"), QStringLiteral("买股"));
@@ -151,8 +157,8 @@ private slots:
         b.batch(b.debt, 6, "90", d, QStringLiteral("借入业务"), {}, false);
         b.batch(b.debt, 7, "10", d, QStringLiteral("借出归还"), {}, false);
         const int ids[] = {b.wallet, b.bank, b.debt};
-        const QList<QueryBatch> rows =
-            LedgerQueries::QueryAccountChanges(b.book.db(), b.one(ids[account]), kFirst, kLast, QString());
+        const QList<QueryBatch> rows
+            = LedgerQueries::QueryAccountChanges(b.book.db(), b.one(ids[account]), kFirst, kLast, QString());
         QCOMPARE(LedgerQueries::ChangesSummary(rows), summary);
     }
 
@@ -196,16 +202,20 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QList<bool>>("firsts");
         QTest::newRow("everything") << int(CategoryChoice::Scope::All) << 0 << QString()
-            << QStringList{QStringLiteral("工资"), QStringLiteral("早餐"), QStringLiteral("午餐"), QStringLiteral("餐饮"),
+                                    << QStringList{QStringLiteral("工资"), QStringLiteral("早餐"),
+                                                   QStringLiteral("午餐"), QStringLiteral("餐饮"),
+                                                   QStringLiteral("早餐")}
+                                    << QList<bool>{true, true, false, false, true};
+        QTest::newRow("a group takes its sub-categories")
+            << int(CategoryChoice::Scope::Group) << int(Book::Food) << QString()
+            << QStringList{QStringLiteral("早餐"), QStringLiteral("午餐"), QStringLiteral("餐饮"),
                            QStringLiteral("早餐")}
-            << QList<bool>{true, true, false, false, true};
-        QTest::newRow("a group takes its sub-categories") << int(CategoryChoice::Scope::Group) << int(Book::Food) << QString()
-            << QStringList{QStringLiteral("早餐"), QStringLiteral("午餐"), QStringLiteral("餐饮"), QStringLiteral("早餐")}
             << QList<bool>{true, false, false, true};
-        QTest::newRow("a sub-category only itself") << int(CategoryChoice::Scope::Item) << int(Book::Breakfast) << QString()
+        QTest::newRow("a sub-category only itself")
+            << int(CategoryChoice::Scope::Item) << int(Book::Breakfast) << QString()
             << QStringList{QStringLiteral("早餐"), QStringLiteral("早餐")} << QList<bool>{true, true};
         QTest::newRow("memo filter") << int(CategoryChoice::Scope::All) << 0 << QStringLiteral("面")
-            << QStringList{QStringLiteral("午餐")} << QList<bool>{true};
+                                     << QStringList{QStringLiteral("午餐")} << QList<bool>{true};
     }
     void byCategory()
     {
@@ -275,11 +285,10 @@ private slots:
         b.book.dm().LoadDictionaries();
         const QueryChoices c = QueryChoices::Prepare(b.book.dm(), QDate(2028, 2, 10));
         // Investment accounts are not offered; cash, bank, debt in type order.
-        QCOMPARE(c.accountsWithAll,
-                 (QList<AccountChoice>{{QStringLiteral("所有"), QStringLiteral("%")},
-                                       {QStringLiteral("钱包"), QString::number(b.wallet)},
-                                       {QStringLiteral("工资卡"), QString::number(b.bank)},
-                                       {QStringLiteral("信用卡"), QString::number(b.debt)}}));
+        QCOMPARE(c.accountsWithAll, (QList<AccountChoice>{{QStringLiteral("所有"), QStringLiteral("%")},
+                                                          {QStringLiteral("钱包"), QString::number(b.wallet)},
+                                                          {QStringLiteral("工资卡"), QString::number(b.bank)},
+                                                          {QStringLiteral("信用卡"), QString::number(b.debt)}}));
         QCOMPARE(c.accounts, c.accountsWithAll.mid(1));
         QCOMPARE(c.categories,
                  (QList<CategoryChoice>{{QStringLiteral("所有"), CategoryChoice::Scope::All, 0},

@@ -101,14 +101,19 @@ private slots:
         QTest::addColumn<QList<int>>("allowed");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("all");
-        QTest::newRow("no restriction")
-            << QList<int>() << QStringList{QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务"), QStringLiteral("股票")}
-            << QStringList{QStringLiteral("钱包"), QStringLiteral("饭卡"), QStringLiteral("工行"), QStringLiteral("招行"),
-                           QStringLiteral("信用卡"), QStringLiteral("借给小王"), QStringLiteral("股票户")};
-        QTest::newRow("income account")
-            << QList<int>{1, 2, 3} << QStringList{QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务")}
-            << QStringList{QStringLiteral("钱包"), QStringLiteral("饭卡"), QStringLiteral("工行"), QStringLiteral("招行"),
-                           QStringLiteral("信用卡"), QStringLiteral("借给小王")};
+        QTest::newRow("no restriction") << QList<int>()
+                                        << QStringList{QStringLiteral("现金"), QStringLiteral("银行"),
+                                                       QStringLiteral("债务"), QStringLiteral("股票")}
+                                        << QStringList{QStringLiteral("钱包"),   QStringLiteral("饭卡"),
+                                                       QStringLiteral("工行"),   QStringLiteral("招行"),
+                                                       QStringLiteral("信用卡"), QStringLiteral("借给小王"),
+                                                       QStringLiteral("股票户")};
+        QTest::newRow("income account") << QList<int>{1, 2, 3}
+                                        << QStringList{QStringLiteral("现金"), QStringLiteral("银行"),
+                                                       QStringLiteral("债务")}
+                                        << QStringList{QStringLiteral("钱包"),   QStringLiteral("饭卡"),
+                                                       QStringLiteral("工行"),   QStringLiteral("招行"),
+                                                       QStringLiteral("信用卡"), QStringLiteral("借给小王")};
         QTest::newRow("deposit") << QList<int>{1, 2, 4}
                                  << QStringList{QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("股票")}
                                  << QStringList{QStringLiteral("钱包"), QStringLiteral("饭卡"), QStringLiteral("工行"),
@@ -283,9 +288,11 @@ private slots:
         QTest::newRow("down, enter") << test::keys("Down Return") << false << 0 << QStringLiteral("饭卡");
         QTest::newRow("keypad enter") << test::keys("Down Down Enter") << false << 0 << QStringLiteral("工行");
         QTest::newRow("input method text") << test::keys("ime:招") << true << 0 << QStringLiteral("招行");
-        QTest::newRow("typed text, then enter") << test::keys("type:信 Return") << false << 0 << QStringLiteral("信用卡");
+        QTest::newRow("typed text, then enter")
+            << test::keys("type:信 Return") << false << 0 << QStringLiteral("信用卡");
         QTest::newRow("right to a type") << test::keys("Right Right") << true << 2 << QStringLiteral("工行");
-        QTest::newRow("left back, past the end") << test::keys("Right Left Left") << true << 0 << QStringLiteral("钱包");
+        QTest::newRow("left back, past the end")
+            << test::keys("Right Left Left") << true << 0 << QStringLiteral("钱包");
         QTest::newRow("right skips a type not allowed")
             << test::keys("Right Right Right Right Down Return") << false << 3 << QStringLiteral("借给小王");
         QTest::newRow("escape keeps the account") << test::keys("Down Esc") << false << 0 << QStringLiteral("饭卡");
@@ -330,7 +337,9 @@ private slots:
         form->findChild<QLineEdit *>(QStringLiteral("moneyText"))->setText(QStringLiteral("300"));
         QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("FinaInfoOk")), Qt::LeftButton);
         QVERIFY(!form->isVisible());
-        const int added = f.book.scalar(QStringLiteral("select FinaID from dFinaInfo where FinaName='建行' and FinaTypeID=2")).toInt();
+        const int added
+            = f.book.scalar(QStringLiteral("select FinaID from dFinaInfo where FinaName='建行' and FinaTypeID=2"))
+                  .toInt();
         QVERIFY(added > 0);
 
         f.deliver();

@@ -1,5 +1,5 @@
-#include "../KeyDriver.h"
 #include "../FeatureFixture.h"
+#include "../KeyDriver.h"
 
 #include "core/data/Notifier.h"
 #include "ui/shell/PageControl.h"
@@ -81,12 +81,20 @@ private slots:
         QVERIFY(!form->isVisible());
         const int id = f.book.scalar(QStringLiteral("select FinaID from dFinaInfo where FinaName='钱包'")).toInt();
         QVERIFY(id > 0);
-        QCOMPARE(f.book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {id}).toLongLong(), 1000000);
-        QCOMPARE(f.book.scalar(QStringLiteral("select BatchName || '/' || OccurBal || '/' || CurBal || '/' || "
-                                              "substr(BusiDate, 1, 10) from tFinaBatch where FinaID=?"), {id}).toString(),
+        QCOMPARE(f.book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {id}).toLongLong(),
+                 1000000);
+        QCOMPARE(f.book
+                     .scalar(QStringLiteral("select BatchName || '/' || OccurBal || '/' || CurBal || '/' || "
+                                            "substr(BusiDate, 1, 10) from tFinaBatch where FinaID=?"),
+                             {id})
+                     .toString(),
                  QStringLiteral("开户/1000000/1000000/2009-01-01"));
-        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBal where FinaID=? and BeginBal=1000000 "
-                                              "and EndBal is null"), {id}).toInt(), 1);
+        QCOMPARE(f.book
+                     .scalar(QStringLiteral("select count(*) from tFinaBal where FinaID=? and BeginBal=1000000 "
+                                            "and EndBal is null"),
+                             {id})
+                     .toInt(),
+                 1);
 
         f.deliver();
         QCOMPARE(page->rowCount(), 1);
@@ -103,8 +111,11 @@ private slots:
         QCOMPARE(balanceText(form)->text(), QStringLiteral("100.000"));
         f.book.exec(QStringLiteral("update dFinaInfo set IsUpdate=0"));
         fillAndConfirm(form, QStringLiteral("钱包"), QStringLiteral("80"));
-        QCOMPARE(f.book.scalar(QStringLiteral("select OccurBal || '/' || CurBal from tFinaBatch where FinaID=? "
-                                              "and BatchName='修改余额'"), {id}).toString(),
+        QCOMPARE(f.book
+                     .scalar(QStringLiteral("select OccurBal || '/' || CurBal from tFinaBatch where FinaID=? "
+                                            "and BatchName='修改余额'"),
+                             {id})
+                     .toString(),
                  QStringLiteral("-200000/800000"));
         QCOMPARE(f.book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {id}).toInt(), 1);
         f.deliver();
@@ -116,7 +127,8 @@ private slots:
         nameBox(form)->setEditText(QStringLiteral("零钱包"));
         QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("FinaInfoOk")), Qt::LeftButton);
         QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaID=?"), {id}).toInt(), 2);
-        QCOMPARE(f.book.scalar(QStringLiteral("select FinaName || '/' || IsUpdate from dFinaInfo where FinaID=?"), {id}).toString(),
+        QCOMPARE(f.book.scalar(QStringLiteral("select FinaName || '/' || IsUpdate from dFinaInfo where FinaID=?"), {id})
+                     .toString(),
                  QStringLiteral("零钱包/1"));
         f.deliver();
         QCOMPARE(page->grid()->displayText(0, 0), QStringLiteral("零钱包"));
@@ -159,7 +171,8 @@ private slots:
         balanceText(form)->clear();
         fillAndConfirm(form, QString(), QStringLiteral("5.125"));
         QVERIFY(!form->isVisible());
-        QCOMPARE(f.book.scalar(QStringLiteral("select FinaName || '/' || CurBal || '/' || FinaTypeID from dFinaInfo")).toString(),
+        QCOMPARE(f.book.scalar(QStringLiteral("select FinaName || '/' || CurBal || '/' || FinaTypeID from dFinaInfo"))
+                     .toString(),
                  QStringLiteral("/51250/2"));
     }
 
@@ -171,12 +184,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("saved");
         QTest::addColumn<bool>("open");
-        QTest::newRow("enter in the name") << "FinaName" << "Return" << 1 << false;
-        QTest::newRow("enter in the balance") << "CurBal" << "Return" << 1 << false;
-        QTest::newRow("enter on the type") << "FinaType2" << "Return" << 1 << false;
-        QTest::newRow("enter in the memo") << "BankLogin" << "Return" << 0 << true;
-        QTest::newRow("ctrl+enter in the memo") << "BankLogin" << "Ctrl+Return" << 1 << false;
-        QTest::newRow("esc") << "FinaName" << "Esc" << 0 << false;
+        QTest::newRow("enter in the name") << "FinaName"
+                                           << "Return" << 1 << false;
+        QTest::newRow("enter in the balance") << "CurBal"
+                                              << "Return" << 1 << false;
+        QTest::newRow("enter on the type") << "FinaType2"
+                                           << "Return" << 1 << false;
+        QTest::newRow("enter in the memo") << "BankLogin"
+                                           << "Return" << 0 << true;
+        QTest::newRow("ctrl+enter in the memo") << "BankLogin"
+                                                << "Ctrl+Return" << 1 << false;
+        QTest::newRow("esc") << "FinaName"
+                             << "Esc" << 0 << false;
     }
     void keyboard()
     {
@@ -192,8 +211,9 @@ private slots:
         ui::TFinaInfoEditForm *form = f.form();
         nameBox(form)->setEditText(QStringLiteral("工资卡"));
         form->findChild<QRadioButton *>(QStringLiteral("FinaType2"))->setFocus();
-        const QStringList fields{QStringLiteral("FinaType2"), QStringLiteral("FinaName"), QStringLiteral("CurBal"),
-                                 QStringLiteral("BankLogin"), QStringLiteral("FinaInfoOk"), QStringLiteral("FinaInfoCancel")};
+        const QStringList fields{QStringLiteral("FinaType2"),  QStringLiteral("FinaName"),
+                                 QStringLiteral("CurBal"),     QStringLiteral("BankLogin"),
+                                 QStringLiteral("FinaInfoOk"), QStringLiteral("FinaInfoCancel")};
         auto focused = [&] {
             for (QWidget *x = QApplication::focusWidget(); x; x = x->parentWidget())
                 if (fields.contains(x->objectName()))
@@ -233,7 +253,8 @@ private slots:
         f.open();
         for (const QString &b : balances) {
             const int id = f.book.addAccount(3, QStringLiteral("账户") + b);
-            f.book.exec(QStringLiteral("update dFinaInfo set CurBal=? where FinaID=?"), {Money::parse(b)->toVariant(), id});
+            f.book.exec(QStringLiteral("update dFinaInfo set CurBal=? where FinaID=?"),
+                        {Money::parse(b)->toVariant(), id});
         }
         f.run(QStringLiteral("FinaTypeDebitAction"));
         QCOMPARE(f.accounts()->listLabel()->text(), QStringLiteral("账户管理-->债务"));
@@ -250,14 +271,16 @@ private slots:
         QTest::addColumn<QString>("nameHint");
         QTest::addColumn<QString>("balanceHint");
         QTest::newRow("现金") << QStringLiteral("FinaTypeMoneyAction") << 1 << QStringLiteral("FinaMoney")
-                            << QStringLiteral("账户名称，如我的钱包，某超市卡") << QStringLiteral("当前余额");
+                              << QStringLiteral("账户名称，如我的钱包，某超市卡") << QStringLiteral("当前余额");
         QTest::newRow("银行") << QStringLiteral("FinaTypeBankAction") << 2 << QStringLiteral("FinaBank")
-                            << QStringLiteral("账户名称，如工资卡，某银行活期，某银行定期") << QStringLiteral("当前余额");
+                              << QStringLiteral("账户名称，如工资卡，某银行活期，某银行定期")
+                              << QStringLiteral("当前余额");
         QTest::newRow("债务") << QStringLiteral("FinaTypeDebitAction") << 3 << QStringLiteral("FinaDebit")
-                            << QStringLiteral("账户名称，如某信用卡，某同学借款")
-                            << QStringLiteral("当前余额，信用卡或借入账户为负数，借出账户为正数");
+                              << QStringLiteral("账户名称，如某信用卡，某同学借款")
+                              << QStringLiteral("当前余额，信用卡或借入账户为负数，借出账户为正数");
         QTest::newRow("投资") << QStringLiteral("FinaTypeStockAction") << 4 << QStringLiteral("FinaStock")
-                            << QStringLiteral("账户名称，如股票资金户，基金资金户，理财资金户") << QStringLiteral("当前余额");
+                              << QStringLiteral("账户名称，如股票资金户，基金资金户，理财资金户")
+                              << QStringLiteral("当前余额");
     }
     void dialogPerType()
     {

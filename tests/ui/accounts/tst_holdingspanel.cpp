@@ -2,13 +2,13 @@
 
 #include "app/Features.h"
 #include "core/data/Sql.h"
-#include "core/ledger/Holdings.h"
 #include "core/entry/StockTradeEntry.h"
 #include "core/ledger/Accounts.h"
-#include "ui/ledger/TransfersFeature.h"
+#include "core/ledger/Holdings.h"
 #include "ui/accounts/HoldingsPanel.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"
+#include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
 
@@ -22,7 +22,10 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+Money m(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
 
 // A logged-in window with every feature installed over a book with a wallet and an
 // investment account.
@@ -33,7 +36,8 @@ struct Book : test::FeatureFixture {
     {
         book.dm().LoadDictionaries();
         Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()}, Money());
-        invest = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("50000"), QString()}, Money());
+        invest = Accounts::Save(book.dm(),
+                                {0, AccountType::Investment, QStringLiteral("股票户"), m("50000"), QString()}, Money());
         start();
         app::InstallFeatures(*window, book.dm());
         logIn();
@@ -93,11 +97,12 @@ struct Book : test::FeatureFixture {
     }
     Holding stored(int id) const
     {
-        QSqlQuery q = sql::exec(book.db(), QStringLiteral("select StockNo, StockName, CurNum, Cost from dStockInfo where ID=?"),
-                                {id});
+        QSqlQuery q = sql::exec(
+            book.db(), QStringLiteral("select StockNo, StockName, CurNum, Cost from dStockInfo where ID=?"), {id});
         if (!q.next())
             return {};
-        return {id, q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(), Money::fromVariant(q.value(3))};
+        return {id, q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(),
+                Money::fromVariant(q.value(3))};
     }
 };
 

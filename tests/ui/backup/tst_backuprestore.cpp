@@ -1,7 +1,7 @@
 #include "../shell/ShellFixture.h"
 
-#include "core/data/DataFile.h"
 #include "core/data/Backup.h"
+#include "core/data/DataFile.h"
 #include "ui/backup/BackupRestoreFeature.h"
 #include "ui/widgets/GroupBarLink.h"
 

@@ -171,7 +171,8 @@ private slots:
         QCOMPARE(page->rowCount(), 0);
         QVERIFY(!f.enabled(QStringLiteral("FinaItemDelAction")));
 
-        QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("FinaItemAddActionButton")), Qt::LeftButton);
+        QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("FinaItemAddActionButton")),
+                          Qt::LeftButton);
         QCOMPARE(page->rowCount(), 1);
         const Category c = stored(f, page->category(0).id);
         QCOMPARE(c.name, QStringLiteral("新科目"));
@@ -189,9 +190,9 @@ private slots:
         f.open();
         const Tree t = plant(f);
         CategoryPage *page = openPage(f);
-        QCOMPARE(shownNames(page->grid()), (QStringList{QStringLiteral("工资"), QStringLiteral("    基本工资"),
-                                                         QStringLiteral("餐饮"), QStringLiteral("    早餐"),
-                                                         QStringLiteral("    午餐"), QStringLiteral("礼金")}));
+        QCOMPARE(shownNames(page->grid()),
+                 (QStringList{QStringLiteral("工资"), QStringLiteral("    基本工资"), QStringLiteral("餐饮"),
+                              QStringLiteral("    早餐"), QStringLiteral("    午餐"), QStringLiteral("礼金")}));
 
         page->grid()->setCurrentRow(rowOf(page, t.base));
         f.run(QStringLiteral("FinaItemAddAction"));
@@ -285,7 +286,8 @@ private slots:
 
         QWidget *tools = page->findChild<QWidget *>(QStringLiteral("CategoryTools"));
         QWidget *back = page->findChild<QWidget *>(QStringLiteral("CategoryRecyclePanel"));
-        QTest::mouseClick(page->findChild<QToolButton *>(QStringLiteral("FinaItemBackDelActionButton")), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QToolButton *>(QStringLiteral("FinaItemBackDelActionButton")),
+                          Qt::LeftButton);
         QVERIFY(page->isRecycleView());
         QVERIFY(tools->isHidden());
         QVERIFY(!back->isHidden());
@@ -293,7 +295,8 @@ private slots:
         QCOMPARE(shownNames(page->grid()), QStringList{QStringLiteral("    午餐")});
 
         // Clearing the tick restores the category.
-        const QModelIndex tick = page->grid()->gridModel()->index(0, page->grid()->columnIndex(QStringLiteral("IsDel")));
+        const QModelIndex tick
+            = page->grid()->gridModel()->index(0, page->grid()->columnIndex(QStringLiteral("IsDel")));
         QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         page->grid()->view()->setCurrentIndex(tick);
         QTest::keyClick(page->grid()->view(), Qt::Key_Space);
@@ -312,12 +315,13 @@ private slots:
     {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("全部类型") << 0
-                              << QStringList{QStringLiteral("工资"), QStringLiteral("    基本工资"), QStringLiteral("餐饮"),
-                                             QStringLiteral("    早餐"), QStringLiteral("    午餐"), QStringLiteral("礼金")};
+        QTest::newRow("全部类型") << 0 << QStringList{QStringLiteral("工资"),     QStringLiteral("    基本工资"),
+                                                      QStringLiteral("餐饮"),     QStringLiteral("    早餐"),
+                                                      QStringLiteral("    午餐"), QStringLiteral("礼金")};
         QTest::newRow("收入 without both") << 1 << QStringList{QStringLiteral("工资"), QStringLiteral("    基本工资")};
         QTest::newRow("支出") << 2
-                            << QStringList{QStringLiteral("餐饮"), QStringLiteral("    早餐"), QStringLiteral("    午餐")};
+                              << QStringList{QStringLiteral("餐饮"), QStringLiteral("    早餐"),
+                                             QStringLiteral("    午餐")};
         QTest::newRow("收入支出") << 3 << QStringList{QStringLiteral("礼金")};
     }
     void typeFilter()
@@ -451,8 +455,9 @@ private slots:
 
         bool buttonsRead = false;
         drivePicker([&](CategoryPicker &picker) {
-            buttonsRead = picker.findChild<QPushButton *>(QStringLiteral("PickerOk"))->text() == QStringLiteral("确定")
-                && picker.findChild<QPushButton *>(QStringLiteral("PickerCancel"))->text() == QStringLiteral("取消");
+            buttonsRead
+                = picker.findChild<QPushButton *>(QStringLiteral("PickerOk"))->text() == QStringLiteral("确定")
+                  && picker.findChild<QPushButton *>(QStringLiteral("PickerCancel"))->text() == QStringLiteral("取消");
             test::drive(steps);
         });
         QString id;
@@ -475,9 +480,10 @@ private slots:
         QTest::addColumn<QString>("child");
         QTest::addColumn<bool>("confirmed");
         QTest::newRow("sub-category, double click") << 2 << QStringLiteral("lunch") << QStringLiteral("double click")
-                                                     << QStringLiteral("餐饮") << QStringLiteral("午餐") << true;
-        QTest::newRow("top-level starts on the first row") << 1 << QStringLiteral("gift") << QStringLiteral("double click")
-                                                           << QStringLiteral("工资") << QStringLiteral("基本工资") << true;
+                                                    << QStringLiteral("餐饮") << QStringLiteral("午餐") << true;
+        QTest::newRow("top-level starts on the first row")
+            << 1 << QStringLiteral("gift") << QStringLiteral("double click") << QStringLiteral("工资")
+            << QStringLiteral("基本工资") << true;
         QTest::newRow("Cancel") << 2 << QStringLiteral("lunch") << QStringLiteral("Cancel") << QStringLiteral("餐饮")
                                 << QStringLiteral("午餐") << false;
         QTest::newRow("losing activation") << 1 << QString() << QStringLiteral("deactivate") << QStringLiteral("工资")
@@ -498,9 +504,9 @@ private slots:
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
 
-        const QString before = start == QLatin1String("lunch") ? QString::number(t.lunch)
-                             : start == QLatin1String("gift")  ? QString::number(t.gift)
-                                                               : QString();
+        const QString before = start == QLatin1String("lunch")  ? QString::number(t.lunch)
+                               : start == QLatin1String("gift") ? QString::number(t.gift)
+                                                                : QString();
         drivePicker([&](CategoryPicker &picker) {
             QVERIFY(QTest::qWaitForWindowExposed(&picker));
             QCOMPARE(picker.parentList()->currentItem()->text(), parent);
@@ -523,7 +529,8 @@ private slots:
         const bool picked = ui::PickCategory(&editor, kind, id, name);
         CategoryPicker::setShownHook({});
         QCOMPARE(picked, confirmed);
-        QCOMPARE(id, confirmed ? (child == QStringLiteral("午餐") ? QString::number(t.lunch) : QString::number(t.base)) : before);
+        QCOMPARE(id, confirmed ? (child == QStringLiteral("午餐") ? QString::number(t.lunch) : QString::number(t.base))
+                               : before);
         QCOMPARE(name, confirmed ? child : QString());
     }
 };

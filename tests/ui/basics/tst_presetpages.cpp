@@ -46,13 +46,13 @@ private slots:
         QTest::addColumn<QStringList>("lists");
         QTest::addColumn<QStringList>("headings");
         QTest::newRow("账户属性") << QStringLiteral("DefFinaAction") << QStringLiteral("账户属性")
-                              << QStringList{QStringLiteral("FinaMoney"), QStringLiteral("FinaBank"),
-                                             QStringLiteral("FinaStock"), QStringLiteral("FinaDebit")}
-                              << QStringList{QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("投资"),
-                                             QStringLiteral("债务")};
+                                  << QStringList{QStringLiteral("FinaMoney"), QStringLiteral("FinaBank"),
+                                                 QStringLiteral("FinaStock"), QStringLiteral("FinaDebit")}
+                                  << QStringList{QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("投资"),
+                                                 QStringLiteral("债务")};
         QTest::newRow("收支摘要") << QStringLiteral("DefMemoAction") << QStringLiteral("收支摘要")
-                              << QStringList{QStringLiteral("FinaGet"), QStringLiteral("FinaPay")}
-                              << QStringList{QStringLiteral("收入摘要选项"), QStringLiteral("支出摘要选项")};
+                                  << QStringList{QStringLiteral("FinaGet"), QStringLiteral("FinaPay")}
+                                  << QStringList{QStringLiteral("收入摘要选项"), QStringLiteral("支出摘要选项")};
     }
     void editAndSave()
     {

@@ -62,8 +62,9 @@ bool HighlightOn(const TFRM_Date &panel, int cell)
 {
     const QWidget *h = panel.findChild<QWidget *>(QStringLiteral("highlight"));
     return h->isVisible() && h->geometry().contains(Upper(panel, cell)->geometry().center())
-        && h->geometry().contains(Lower(panel, cell)->geometry().center())
-        && !h->geometry().contains(Upper(panel, cell + 1 <= TFRM_Date::kCells ? cell + 1 : cell - 1)->geometry().center());
+           && h->geometry().contains(Lower(panel, cell)->geometry().center())
+           && !h->geometry().contains(
+               Upper(panel, cell + 1 <= TFRM_Date::kCells ? cell + 1 : cell - 1)->geometry().center());
 }
 
 struct Panel {
@@ -180,13 +181,26 @@ private slots:
         QTest::addColumn<QString>("events");
         QTest::addColumn<QString>("yearName");
         QTest::addColumn<QString>("starSign");
-        QTest::newRow("new year") << QDate(2000, 2, 5) << "庚辰年正月初一" << "春节" << "庚辰龙" << "水瓶座";
-        QTest::newRow("term and festival run together") << QDate(2000, 2, 4) << "己卯年腊月廿九" << "立春除夕"
-                                                         << "己卯兔" << "水瓶座";
-        QTest::newRow("leap month") << QDate(2020, 5, 27) << "庚子年闰四初五" << "" << "庚子鼠" << "双子座";
-        QTest::newRow("Gregorian festival") << QDate(2004, 5, 9) << "甲申年三月廿一" << "母亲节" << "甲申猴"
+        QTest::newRow("new year") << QDate(2000, 2, 5) << "庚辰年正月初一"
+                                  << "春节"
+                                  << "庚辰龙"
+                                  << "水瓶座";
+        QTest::newRow("term and festival run together") << QDate(2000, 2, 4) << "己卯年腊月廿九"
+                                                        << "立春除夕"
+                                                        << "己卯兔"
+                                                        << "水瓶座";
+        QTest::newRow("leap month") << QDate(2020, 5, 27) << "庚子年闰四初五"
+                                    << ""
+                                    << "庚子鼠"
+                                    << "双子座";
+        QTest::newRow("Gregorian festival") << QDate(2004, 5, 9) << "甲申年三月廿一"
+                                            << "母亲节"
+                                            << "甲申猴"
                                             << "金牛座";
-        QTest::newRow("outside the tables") << QDate(2051, 3, 1) << "" << "" << "辛未羊" << "双鱼座";
+        QTest::newRow("outside the tables") << QDate(2051, 3, 1) << ""
+                                            << ""
+                                            << "辛未羊"
+                                            << "双鱼座";
     }
     void detailLines()
     {
@@ -294,10 +308,14 @@ private slots:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("menu");
-        QTest::newRow("month number") << "monthLabel" << "monthMenu";
-        QTest::newRow("word 月") << "monthWord" << "monthMenu";
-        QTest::newRow("year number") << "yearLabel" << "yearMenu";
-        QTest::newRow("word 年") << "yearWord" << "yearMenu";
+        QTest::newRow("month number") << "monthLabel"
+                                      << "monthMenu";
+        QTest::newRow("word 月") << "monthWord"
+                                 << "monthMenu";
+        QTest::newRow("year number") << "yearLabel"
+                                     << "yearMenu";
+        QTest::newRow("word 年") << "yearWord"
+                                 << "yearMenu";
     }
     void rightClickOpensTheMenus()
     {

@@ -4,10 +4,10 @@
 #include "core/entry/Categories.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/Accounts.h"
+#include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/entry/CategoryPicker.h"
 #include "ui/entry/TFinaBatchForm.h"
 #include "ui/entry/TFinaBatchFormCategoryDelegate.h"
-#include "ui/accounts/TFinaDBComboBox.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
 
@@ -30,7 +30,10 @@ using lumeno::ui::TFinaBatchForm;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 struct Fixture {
     TempBook book;
@@ -43,8 +46,10 @@ struct Fixture {
         book.dm().LoadDictionaries();
         if (!accounts)
             return;
-        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        wallet
+            = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()},
+                              Money());
     }
     int category(const QString &name) const
     {
@@ -52,7 +57,8 @@ struct Fixture {
     }
     Money balance(int account) const
     {
-        return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {account}));
+        return Money::fromVariant(
+            book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {account}));
     }
 };
 
@@ -105,8 +111,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("category");
         // The lists give a group's sub-categories before the group itself.
-        QTest::newRow("income") << 1 << QStringLiteral("收 入 管 理") << QStringLiteral("新收入") << QStringLiteral("基本工资");
-        QTest::newRow("expense") << 2 << QStringLiteral("支 出 管 理") << QStringLiteral("新支出") << QStringLiteral("早餐");
+        QTest::newRow("income") << 1 << QStringLiteral("收 入 管 理") << QStringLiteral("新收入")
+                                << QStringLiteral("基本工资");
+        QTest::newRow("expense") << 2 << QStringLiteral("支 出 管 理") << QStringLiteral("新支出")
+                                 << QStringLiteral("早餐");
     }
     void kindSettings()
     {
@@ -133,7 +141,8 @@ private slots:
         QCOMPARE(form.nameBox()->itemText(1), QStringLiteral("出差"));
         QVERIFY(form.nameBox()->toolTip().contains(QStringLiteral("超市逛街")));
         QCOMPARE(form.accountBox()->finaId(), f.bank);
-        QCOMPARE(form.accountBox()->allowedTypes(), (QList<AccountType>{AccountType::Cash, AccountType::Bank, AccountType::Debt}));
+        QCOMPARE(form.accountBox()->allowedTypes(),
+                 (QList<AccountType>{AccountType::Cash, AccountType::Bank, AccountType::Debt}));
         QVERIFY(form.accountBox()->isEnabled());
         QCOMPARE(form.dateEdit()->date(), QDate::currentDate());
         QCOMPARE(form.dateEdit()->displayFormat(), QStringLiteral("yyyy-MM-dd"));
@@ -149,7 +158,8 @@ private slots:
         QStringList captions;
         for (const ui::GridColumn &c : lines->columns())
             captions << c.caption;
-        QCOMPARE(captions, (QStringList{QStringLiteral("序号"), QStringLiteral("科目"), QStringLiteral("摘要"), QStringLiteral("金额")}));
+        QCOMPARE(captions, (QStringList{QStringLiteral("序号"), QStringLiteral("科目"), QStringLiteral("摘要"),
+                                        QStringLiteral("金额")}));
     }
 
     // An income of two lines typed into the grid: the footer and the label follow every
@@ -184,16 +194,18 @@ private slots:
         QVERIFY(form.isHidden());
         QVERIFY(!form.isOpen());
         QCOMPARE(f.balance(f.wallet), m("142.5"));
-        QSqlQuery b = sql::exec(f.book.db(), QStringLiteral("select OccurBal, BatchName, MyMemo, BusiDate, FinaItemType, BatchNo "
-                                                             "from tFinaBatch where BatchName<>'开户'"));
+        QSqlQuery b = sql::exec(f.book.db(),
+                                QStringLiteral("select OccurBal, BatchName, MyMemo, BusiDate, FinaItemType, BatchNo "
+                                               "from tFinaBatch where BatchName<>'开户'"));
         QVERIFY(b.next());
         QCOMPARE(Money::fromVariant(b.value(0)), m("42.5"));
         QCOMPARE(b.value(1).toString(), QStringLiteral("年终"));
         QCOMPARE(b.value(2).toString(), QStringLiteral("公司发放"));
         QCOMPARE(sql::parseDateTime(b.value(3)).date(), QDate(2026, 3, 8));
         QCOMPARE(b.value(4).toInt(), 1);
-        QSqlQuery l = sql::exec(f.book.db(), QStringLiteral("select OccurBal, MyMemo from tFinaDetail where BatchNo=? order by RecNo"),
-                                {b.value(5)});
+        QSqlQuery l = sql::exec(
+            f.book.db(), QStringLiteral("select OccurBal, MyMemo from tFinaDetail where BatchNo=? order by RecNo"),
+            {b.value(5)});
         QStringList lines;
         while (l.next())
             lines << Money::fromVariant(l.value(0)).toShortString() + QLatin1Char('/') + l.value(1).toString();
@@ -312,7 +324,9 @@ private slots:
         QString offered;
         ui::CategoryPicker::setShownHook([&](ui::CategoryPicker &picker) {
             offered = picker.childList()->currentItem() ? picker.childList()->currentItem()->text() : QString();
-            const int traffic = f.book.scalar(QStringLiteral("select FinaItemGroup from dFinaItemInfo where FinaItemID=?"), {taxi}).toInt();
+            const int traffic
+                = f.book.scalar(QStringLiteral("select FinaItemGroup from dFinaItemInfo where FinaItemID=?"), {taxi})
+                      .toInt();
             for (int i = 0; i < picker.parentList()->count(); ++i)
                 if (picker.parentList()->item(i)->data(Qt::UserRole).toInt() == traffic)
                     picker.parentList()->setCurrentRow(i);
@@ -385,7 +399,8 @@ private slots:
         QCOMPARE(form.entry().lines()[0].categoryId, category);
         QCOMPARE(form.linesGrid()->displayText(0, 1), name);
         const QVariant colour = view(form)->model()->index(0, 1).data(Qt::ForegroundRole);
-        QCOMPARE(colour.isValid() && colour.value<QBrush>().color() == ui::TFinaBatchFormCategoryDelegate::deletedColor(),
+        QCOMPARE(colour.isValid()
+                     && colour.value<QBrush>().color() == ui::TFinaBatchFormCategoryDelegate::deletedColor(),
                  deletedSince);
 
         // Entering the cell and leaving it changes nothing.
@@ -394,8 +409,10 @@ private slots:
         QCOMPARE(combo->currentText(), name);
         QTest::mouseClick(form.okButton(), Qt::LeftButton);
         QVERIFY(form.isHidden());
-        QCOMPARE(f.book.scalar(QStringLiteral("select FinaItemID||'/'||OccurBal from tFinaDetail where BatchNo="
-                                              "(select max(BatchNo) from tFinaBatch)")).toString(),
+        QCOMPARE(f.book
+                     .scalar(QStringLiteral("select FinaItemID||'/'||OccurBal from tFinaDetail where BatchNo="
+                                            "(select max(BatchNo) from tFinaBatch)"))
+                     .toString(),
                  QStringLiteral("%1/250000").arg(category));
         QCOMPARE(f.balance(f.wallet), m("75"));
     }
@@ -429,8 +446,10 @@ private slots:
         emit combo->activated(lunch);
         QTest::mouseClick(form.okButton(), Qt::LeftButton);
         QVERIFY(form.isHidden());
-        QCOMPARE(f.book.scalar(QStringLiteral("select group_concat(OccurBal, ',') from tFinaDetail where BatchNo="
-                                              "(select max(BatchNo) from tFinaBatch)")).toString(),
+        QCOMPARE(f.book
+                     .scalar(QStringLiteral("select group_concat(OccurBal, ',') from tFinaDetail where BatchNo="
+                                            "(select max(BatchNo) from tFinaBatch)"))
+                     .toString(),
                  QStringLiteral("50000,70000"));
         QCOMPARE(f.balance(f.wallet), m("88"));
     }
@@ -460,8 +479,11 @@ private slots:
         f.book.exec(QStringLiteral("drop trigger refuse"));
         QTest::mouseClick(form.okButton(), Qt::LeftButton);
         QVERIFY(form.isHidden());
-        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaDetail where BatchNo="
-                                              "(select max(BatchNo) from tFinaBatch)")).toInt(), 1);
+        QCOMPARE(f.book
+                     .scalar(QStringLiteral("select count(*) from tFinaDetail where BatchNo="
+                                            "(select max(BatchNo) from tFinaBatch)"))
+                     .toInt(),
+                 1);
         QCOMPARE(f.balance(f.wallet), m("70"));
     }
 

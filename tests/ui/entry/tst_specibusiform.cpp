@@ -5,13 +5,13 @@
 #include "core/data/Sql.h"
 #include "core/entry/SpeciBusiEntry.h"
 #include "core/ledger/Accounts.h"
-#include "ui/entry/TFinaBatchForm.h"
 #include "ui/accounts/TFinaDBComboBox.h"
+#include "ui/entry/TFinaBatchForm.h"
 #include "ui/entry/TSpeciBusiForm.h"
-#include "ui/ledger/TransfersFeature.h"
 #include "ui/ledger/EntryDialogHost.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"
+#include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyEdit.h"
 
@@ -26,7 +26,10 @@ using lumeno::ui::TSpeciBusiForm;
 
 namespace {
 
-Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+Money m(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
 
 // A logged-in window with every feature installed, on the 记账 page, over a book with a
 // wallet of 800, a salary card of 1000 and a debt account.
@@ -37,9 +40,12 @@ struct Book : test::FeatureFixture {
     {
         book.dm().LoadDictionaries();
         if (withAccounts) {
-            cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()}, Money());
-            bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
-            debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()}, Money());
+            cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()},
+                                  Money());
+            bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()},
+                                  Money());
+            debt = Accounts::Save(book.dm(), {0, AccountType::Debt, QStringLiteral("老王"), Money(), QString()},
+                                  Money());
         }
         start();
         app::InstallFeatures(*window, book.dm());
@@ -81,12 +87,15 @@ struct Book : test::FeatureFixture {
     }
     QStringList batches(int speciId) const
     {
-        QSqlQuery q = sql::exec(book.db(), QStringLiteral("select FinaID, OccurBal, BatchName, MyMemo from tFinaBatch "
-                                                          "where SpeciID=? order by FinaItemType"), {speciId});
+        QSqlQuery q = sql::exec(book.db(),
+                                QStringLiteral("select FinaID, OccurBal, BatchName, MyMemo from tFinaBatch "
+                                               "where SpeciID=? order by FinaItemType"),
+                                {speciId});
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), Money::fromVariant(q.value(1)).toShortString(),
-                                                       q.value(2).toString(), q.value(3).toString());
+            rows << QStringLiteral("%1|%2|%3|%4")
+                        .arg(q.value(0).toString(), Money::fromVariant(q.value(1)).toShortString(),
+                             q.value(2).toString(), q.value(3).toString());
         return rows;
     }
     void typeAmount(const QString &text) const
@@ -125,14 +134,30 @@ private slots:
         const QList<AccountType> own = {AccountType::Cash, AccountType::Bank, AccountType::Investment};
         const QList<AccountType> debt = {AccountType::Debt};
         const QList<AccountType> mine = {AccountType::Cash, AccountType::Bank};
-        QTest::newRow("存款") << "FinaLogSaveAction" << "存 款 业 务" << "存入账户" << "现金" << own << own << "";
-        QTest::newRow("取款") << "FinaLogTakeAction" << "取 款 业 务" << "取出账户" << "现金" << own << own << "";
-        QTest::newRow("借出") << "FinaLogPreoutAction" << "借 出 业 务" << "对方账户" << "我方账户" << debt << mine << "";
-        QTest::newRow("借入") << "FinaLogPreinAction" << "借 入 业 务" << "对方账户" << "我方账户" << debt << mine << "";
-        QTest::newRow("借出归还") << "FinaLogNewBackOutAction" << "借 出 归 还" << "对方账户" << "我方账户"
-                              << debt << mine << "借出归还";
-        QTest::newRow("借入归还") << "FinaLogNewBackInAction" << "借 入 归 还" << "对方账户" << "我方账户"
-                              << debt << mine << "借入归还";
+        QTest::newRow("存款") << "FinaLogSaveAction"
+                              << "存 款 业 务"
+                              << "存入账户"
+                              << "现金" << own << own << "";
+        QTest::newRow("取款") << "FinaLogTakeAction"
+                              << "取 款 业 务"
+                              << "取出账户"
+                              << "现金" << own << own << "";
+        QTest::newRow("借出") << "FinaLogPreoutAction"
+                              << "借 出 业 务"
+                              << "对方账户"
+                              << "我方账户" << debt << mine << "";
+        QTest::newRow("借入") << "FinaLogPreinAction"
+                              << "借 入 业 务"
+                              << "对方账户"
+                              << "我方账户" << debt << mine << "";
+        QTest::newRow("借出归还") << "FinaLogNewBackOutAction"
+                                  << "借 出 归 还"
+                                  << "对方账户"
+                                  << "我方账户" << debt << mine << "借出归还";
+        QTest::newRow("借入归还") << "FinaLogNewBackInAction"
+                                  << "借 入 归 还"
+                                  << "对方账户"
+                                  << "我方账户" << debt << mine << "借入归还";
     }
     // Each item hides the income dialog and opens its own kind with everything enabled.
     void groupItemsOpenTheDialog()
@@ -160,7 +185,8 @@ private slots:
         QCOMPARE(d->secondLabel()->text(), second);
         QCOMPARE(d->firstAccountBox()->allowedTypes(), firstTypes);
         QCOMPARE(d->secondAccountBox()->allowedTypes(), secondTypes);
-        QVERIFY(d->firstAccountBox()->isEnabled() && d->secondAccountBox()->isEnabled() && d->amountEdit()->isEnabled());
+        QVERIFY(d->firstAccountBox()->isEnabled() && d->secondAccountBox()->isEnabled()
+                && d->amountEdit()->isEnabled());
         QCOMPARE(d->amountEdit()->text(), QStringLiteral("0.000"));
         QCOMPARE(d->dateEdit()->date(), QDate::currentDate());
         QCOMPARE(d->memoEdit()->toPlainText(), memo);
@@ -191,9 +217,9 @@ private slots:
                 visited << focusedField();
         }
         QCOMPARE(visited, (QStringList{QStringLiteral("SpeciBusiDate"), QStringLiteral("SpeciBusiAmount"),
-                                       QStringLiteral("SpeciBusiFirstAccount"), QStringLiteral("SpeciBusiSecondAccount"),
-                                       QStringLiteral("SpeciBusiMemo"), QStringLiteral("SpeciBusiOk"),
-                                       QStringLiteral("SpeciBusiCancel")}));
+                                       QStringLiteral("SpeciBusiFirstAccount"),
+                                       QStringLiteral("SpeciBusiSecondAccount"), QStringLiteral("SpeciBusiMemo"),
+                                       QStringLiteral("SpeciBusiOk"), QStringLiteral("SpeciBusiCancel")}));
     }
 
     // Enter in a single-line field posts, Ctrl+Enter posts from anywhere, Enter in the memo
@@ -204,13 +230,20 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("posted");
         QTest::addColumn<bool>("open");
-        QTest::newRow("enter in the amount") << "SpeciBusiAmount" << "Return" << true << false;
-        QTest::newRow("keypad enter in the date") << "SpeciBusiDate" << "Enter" << true << false;
-        QTest::newRow("enter on the counterparty") << "SpeciBusiFirstAccount" << "Return" << true << false;
-        QTest::newRow("enter in the memo") << "SpeciBusiMemo" << "Return" << false << true;
-        QTest::newRow("ctrl+enter in the memo") << "SpeciBusiMemo" << "Ctrl+Return" << true << false;
-        QTest::newRow("enter on 取消") << "SpeciBusiCancel" << "Return" << false << false;
-        QTest::newRow("esc") << "SpeciBusiAmount" << "Esc" << false << false;
+        QTest::newRow("enter in the amount") << "SpeciBusiAmount"
+                                             << "Return" << true << false;
+        QTest::newRow("keypad enter in the date") << "SpeciBusiDate"
+                                                  << "Enter" << true << false;
+        QTest::newRow("enter on the counterparty") << "SpeciBusiFirstAccount"
+                                                   << "Return" << true << false;
+        QTest::newRow("enter in the memo") << "SpeciBusiMemo"
+                                           << "Return" << false << true;
+        QTest::newRow("ctrl+enter in the memo") << "SpeciBusiMemo"
+                                                << "Ctrl+Return" << true << false;
+        QTest::newRow("enter on 取消") << "SpeciBusiCancel"
+                                       << "Return" << false << false;
+        QTest::newRow("esc") << "SpeciBusiAmount"
+                             << "Esc" << false << false;
     }
     void keysPostAndCancel()
     {
@@ -262,9 +295,10 @@ private slots:
         const int s = f.book.scalar(QStringLiteral("select max(SpeciID) from tSpeciBusi")).toInt();
         QCOMPARE(f.batches(s), (QStringList{QStringLiteral("%1|500|存款业务|对方账户[钱包]").arg(f.bank),
                                             QStringLiteral("%1|-500|存款业务|对方账户[工资卡]").arg(f.cash)}));
-        QCOMPARE(sql::parseDateTime(f.book.scalar(QStringLiteral("select BusiDate from tSpeciBusi where SpeciID=?"), {s}))
-                     .date(),
-                 yesterday);
+        QCOMPARE(
+            sql::parseDateTime(f.book.scalar(QStringLiteral("select BusiDate from tSpeciBusi where SpeciID=?"), {s}))
+                .date(),
+            yesterday);
         // the list is read again when the dialog's notice arrives
         f.deliver();
         int shown = 0;
@@ -411,7 +445,8 @@ private slots:
         // a marked loan offers none of them, nor editing
         SpeciBusiEntry::MarkRepaid(f.book.db(), loan);
         QVERIFY(f.select(QStringLiteral("借出业务(已归还)"), f.bank));
-        for (const char *name : {"FinaLogBackOutAction", "FinaLogBackInAction", "FinaLogHadBackAction", "FinaLogEditAction"})
+        for (const char *name :
+             {"FinaLogBackOutAction", "FinaLogBackInAction", "FinaLogHadBackAction", "FinaLogEditAction"})
             QVERIFY2(!f.enabled(QString::fromLatin1(name)), name);
     }
 
@@ -442,7 +477,8 @@ private slots:
         QCOMPARE(f.balance(f.bank), m("800"));
         QCOMPARE(f.batches(loan), (QStringList{QStringLiteral("%1|200|借出业务(已归还)|对方账户[工资卡]").arg(f.debt),
                                                QStringLiteral("%1|-200|借出业务(已归还)|对方账户[老王]").arg(f.bank)}));
-        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchName='借出归还'")).toInt(), 2);
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchName='借出归还'")).toInt(),
+                 2);
         f.deliver();
         f.ledger()->chooseFilter(2);
         QVERIFY(f.ledger()->isEmpty());
@@ -509,7 +545,8 @@ private slots:
         QVERIFY(d->isVisible());
         f.typeAmount(QStringLiteral("450"));
         f.confirm();
-        QCOMPARE(f.prompter.lastText(), SpeciBusiEntry::missingAccountWarning(QStringLiteral("存款业务"), QStringLiteral("现金")));
+        QCOMPARE(f.prompter.lastText(),
+                 SpeciBusiEntry::missingAccountWarning(QStringLiteral("存款业务"), QStringLiteral("现金")));
         QVERIFY(d->isVisible());
         QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaID=?"), {f.cash}).toInt(), 0);
         QCOMPARE(f.batches(s), (QStringList{QStringLiteral("%1|500|存款业务|对方账户[钱包]").arg(f.bank)}));
@@ -537,7 +574,8 @@ private slots:
         QCOMPARE(f.prompter.lastText(), QStringLiteral("删除完毕!"));
         QCOMPARE(f.balance(f.cash), m("800"));
         QCOMPARE(f.balance(f.debt), m("200"));
-        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchName='借出归还'")).toInt(), 0);
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchName='借出归还'")).toInt(),
+                 0);
         QCOMPARE(f.rows(QStringLiteral("tSpeciBusi")), 1);
         QCOMPARE(f.batches(loan), (QStringList{QStringLiteral("%1|200|借出业务|对方账户[工资卡]").arg(f.debt),
                                                QStringLiteral("%1|-200|借出业务|对方账户[老王]").arg(f.bank)}));

@@ -2,15 +2,15 @@
 
 #include "app/Features.h"
 #include "core/data/Sql.h"
-#include "core/ledger/Holdings.h"
 #include "core/entry/StockTradeEntry.h"
 #include "core/ledger/Accounts.h"
+#include "core/ledger/Holdings.h"
 #include "ui/entry/TSpeciBusiForm.h"
 #include "ui/entry/TStockBatchForm.h"
-#include "ui/ledger/TransfersFeature.h"
 #include "ui/ledger/EntryDialogHost.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"
+#include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
 
@@ -25,7 +25,10 @@ using lumeno::ui::TStockBatchForm;
 
 namespace {
 
-Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+Money m(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
 
 // A logged-in window with every feature installed, on the 记账 page, over a book with a
 // wallet and an investment account of 20000.
@@ -37,7 +40,8 @@ struct Book : test::FeatureFixture {
         book.dm().LoadDictionaries();
         cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("800"), QString()}, Money());
         if (withInvestment)
-            invest = Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()}, Money());
+            invest = Accounts::Save(
+                book.dm(), {0, AccountType::Investment, QStringLiteral("股票户"), m("20000"), QString()}, Money());
         start();
         app::InstallFeatures(*window, book.dm());
         logIn();
@@ -69,7 +73,10 @@ struct Book : test::FeatureFixture {
     {
         return lines()->view()->model()->index(row, lines()->columnIndex(field));
     }
-    QString shown(int row, const QString &field) const { return lines()->displayText(row, lines()->columnIndex(field)); }
+    QString shown(int row, const QString &field) const
+    {
+        return lines()->displayText(row, lines()->columnIndex(field));
+    }
     // Opens the cell's editor as a key press would.
     QWidget *editCell(int row, const QString &field) const
     {
@@ -92,9 +99,11 @@ struct Book : test::FeatureFixture {
     // Every balance, running balance and holding, to compare before and after.
     QString snapshot() const
     {
-        return book.scalar(QStringLiteral("select group_concat(x, ';') from (select FinaID||':'||CurBal as x from dFinaInfo "
-                                          "union all select ID||'='||CurBal from tFinaBatch "
-                                          "union all select StockNo||'#'||CurNum||'@'||Cost from dStockInfo)")).toString();
+        return book
+            .scalar(QStringLiteral("select group_concat(x, ';') from (select FinaID||':'||CurBal as x from dFinaInfo "
+                                   "union all select ID||'='||CurBal from tFinaBatch "
+                                   "union all select StockNo||'#'||CurNum||'@'||Cost from dStockInfo)"))
+            .toString();
     }
     bool select(BusinessKind kind)
     {
@@ -121,8 +130,12 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("nameColumn");
-        QTest::newRow("买股") << "FinaLogStockBuyAction" << "买 入 股 票" << "买入股票" << true;
-        QTest::newRow("卖股") << "FinaLogStockSaleAction" << "卖 出 股 票" << "卖出股票" << false;
+        QTest::newRow("买股") << "FinaLogStockBuyAction"
+                              << "买 入 股 票"
+                              << "买入股票" << true;
+        QTest::newRow("卖股") << "FinaLogStockSaleAction"
+                              << "卖 出 股 票"
+                              << "卖出股票" << false;
     }
     // Each item hides the other dialogs and opens a trade with one empty line on the only
     // investment account.
@@ -200,8 +213,9 @@ private slots:
         QCOMPARE(h.cost, m("10"));
         QCOMPARE(h.stockName, QStringLiteral("浦发银行"));
         QCOMPARE(f.holding("123456").id, 0);
-        QCOMPARE(Money::fromVariant(f.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where FinaItemType=10"))),
-                 m("-10005"));
+        QCOMPARE(
+            Money::fromVariant(f.book.scalar(QStringLiteral("select OccurBal from tFinaBatch where FinaItemType=10"))),
+            m("-10005"));
         QCOMPARE(f.book.dm().presets().accountSlot(StockTradeEntry::accountSlot(StockTradeEntry::Purchase)), f.invest);
         f.deliver();
         QVERIFY(f.select(StockTradeEntry::Purchase));
@@ -214,7 +228,8 @@ private slots:
     {
         Book f;
         f.openAll();
-        Holdings::Save(f.book.db(), {Holdings::AddEmpty(f.book.db()), QStringLiteral("654321"), QStringLiteral("手填名"), 0, {}});
+        Holdings::Save(f.book.db(),
+                       {Holdings::AddEmpty(f.book.db()), QStringLiteral("654321"), QStringLiteral("手填名"), 0, {}});
         f.run(QStringLiteral("FinaLogStockBuyAction"));
         TStockBatchForm *d = f.dialog();
         const QStringList codes{QStringLiteral("123456"), QStringLiteral("654321"), QStringLiteral("600000")};
@@ -228,7 +243,8 @@ private slots:
         QCOMPARE(f.shown(0, QStringLiteral("StockName")), QString());
         QCOMPARE(f.shown(1, QStringLiteral("StockName")), QStringLiteral("手填名"));
         // Names are typed through an input method, so they arrive as text rather than keys.
-        for (const auto &[row, name] : {std::pair{0, QStringLiteral("自选一号")}, std::pair{2, QStringLiteral("别名")}}) {
+        for (const auto &[row, name] :
+             {std::pair{0, QStringLiteral("自选一号")}, std::pair{2, QStringLiteral("别名")}}) {
             auto *editor = qobject_cast<QLineEdit *>(f.editCell(row, QStringLiteral("StockName")));
             QVERIFY(editor);
             editor->setText(name);
@@ -272,11 +288,16 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("quantity not a number") << "OccurNum" << "abc" << ui::InputHint::notANumber();
-        QTest::newRow("quantity not whole") << "OccurNum" << "1.5" << ui::InputHint::tooManyDecimals(0);
-        QTest::newRow("price not a number") << "Price" << "1O" << ui::InputHint::notANumber();
-        QTest::newRow("price of five decimals") << "Price" << "1.23456" << QString();
-        QTest::newRow("fee not a number") << "Fare" << "-" << ui::InputHint::notANumber();
+        QTest::newRow("quantity not a number") << "OccurNum"
+                                               << "abc" << ui::InputHint::notANumber();
+        QTest::newRow("quantity not whole") << "OccurNum"
+                                            << "1.5" << ui::InputHint::tooManyDecimals(0);
+        QTest::newRow("price not a number") << "Price"
+                                            << "1O" << ui::InputHint::notANumber();
+        QTest::newRow("price of five decimals") << "Price"
+                                                << "1.23456" << QString();
+        QTest::newRow("fee not a number") << "Fare"
+                                          << "-" << ui::InputHint::notANumber();
     }
     // Quantities take whole numbers, prices and fees up to four decimals; other text stays
     // in the editor, marked, and the line keeps its value.
@@ -310,9 +331,15 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("mended");
-        QTest::newRow("quantity") << "OccurNum" << "1O" << "10";
-        QTest::newRow("price") << "Price" << "1O" << "10";
-        QTest::newRow("fee") << "Fare" << "5a" << "5";
+        QTest::newRow("quantity") << "OccurNum"
+                                  << "1O"
+                                  << "10";
+        QTest::newRow("price") << "Price"
+                               << "1O"
+                               << "10";
+        QTest::newRow("fee") << "Fare"
+                             << "5a"
+                             << "5";
     }
     // 确定 while a cell holds refused text writes nothing: the editor stays open with its
     // text and hint until it is put right, and then the trade is written as typed.

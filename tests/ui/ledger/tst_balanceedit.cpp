@@ -27,7 +27,10 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 const QDate kDay(2026, 6, 10);
 
@@ -41,8 +44,10 @@ struct Book : ShellFixture {
     Book()
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        wallet
+            = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()},
+                              Money());
         record(2, bank, "100", QDateTime(kDay, QTime(9, 0)));
         record(1, wallet, "20", QDateTime(kDay, QTime(18, 30)));
         dayAfter = record(2, bank, "50", QDateTime(kDay.addDays(1), QTime(10, 0)));
@@ -61,7 +66,8 @@ struct Book : ShellFixture {
     }
     Money balance(int account) const
     {
-        return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {account}));
+        return Money::fromVariant(
+            book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {account}));
     }
     int adjustments() const
     {
@@ -116,8 +122,9 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!form);
 
-        QSqlQuery q = sql::exec(b.book.db(), QStringLiteral("select FinaID, OccurBal, CurBal, FinaItemType, BusiDate, MyMemo, BatchNo "
-                                                            "from tFinaBatch where BatchName='修改余额'"));
+        QSqlQuery q = sql::exec(
+            b.book.db(), QStringLiteral("select FinaID, OccurBal, CurBal, FinaItemType, BusiDate, MyMemo, BatchNo "
+                                        "from tFinaBatch where BatchName='修改余额'"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), b.bank);
         QCOMPARE(Money::fromVariant(q.value(1)), m("-50"));
@@ -125,11 +132,16 @@ private slots:
         QCOMPARE(q.value(3).toInt(), 0);
         QCOMPARE(q.value(4).toString(), QStringLiteral("2026-06-10 18:32:00"));
         QCOMPARE(q.value(5).toString(), QStringLiteral("对账"));
-        QCOMPARE(b.book.scalar(QStringLiteral("select FinaItemID || '/' || OccurBal || '/' || RecNo from tFinaDetail where BatchNo=?"),
-                               {q.value(6)}).toString(),
-                 QStringLiteral("999999/%1/1").arg(m("-50").raw()));
+        QCOMPARE(
+            b.book
+                .scalar(QStringLiteral(
+                            "select FinaItemID || '/' || OccurBal || '/' || RecNo from tFinaDetail where BatchNo=?"),
+                        {q.value(6)})
+                .toString(),
+            QStringLiteral("999999/%1/1").arg(m("-50").raw()));
         QCOMPARE(b.balance(b.bank), m("800"));
-        QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {b.dayAfter})),
+        QCOMPARE(Money::fromVariant(
+                     b.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {b.dayAfter})),
                  m("800"));
         QCOMPARE(b.book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {b.bank}).toInt(), 1);
     }

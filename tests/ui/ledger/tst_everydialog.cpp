@@ -8,8 +8,8 @@
 #include "app/Features.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/Accounts.h"
-#include "ui/entry/TFinaBatchForm.h"
 #include "ui/accounts/TFinaDBComboBox.h"
+#include "ui/entry/TFinaBatchForm.h"
 #include "ui/entry/TStockBatchForm.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"
@@ -29,7 +29,10 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 // Names written as one text, separated by spaces.
 QStringList names(const char *spaced)
@@ -52,13 +55,16 @@ struct Book : ShellFixture {
     TfrmMain &open(QSize size = {})
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        wallet
+            = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
         Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
-        Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票账户"), m("5000"), QString()}, Money());
+        Accounts::Save(book.dm(), {0, AccountType::Investment, QStringLiteral("股票账户"), m("5000"), QString()},
+                       Money());
         IncomeExpenseEntry e(book.dm());
         e.OpenNew(BusinessKind::Expense, 0);
         e.finaId = wallet;
-        e.SetLineCategory(0, book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt());
+        e.SetLineCategory(
+            0, book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt());
         e.SetLineAmount(0, m("12"));
         e.Post();
 
@@ -101,7 +107,8 @@ QString focusedField(const QStringList &fields)
     for (QWidget *w = focus; w; w = w->parentWidget())
         if (fields.contains(w->objectName()))
             return w->objectName();
-    return focus ? QStringLiteral("other:%1/%2").arg(QString::fromLatin1(focus->metaObject()->className()), focus->objectName())
+    return focus ? QStringLiteral("other:%1/%2")
+                       .arg(QString::fromLatin1(focus->metaObject()->className()), focus->objectName())
                  : QStringLiteral("none");
 }
 
@@ -220,14 +227,19 @@ private slots:
             const int left = view->horizontalHeader()->sectionViewportPosition(c);
             const int width = view->columnWidth(c);
             QVERIFY2(left >= 0 && left + width <= view->viewport()->width(),
-                     qPrintable(QStringLiteral("%1 at %2+%3 of %4").arg(field).arg(left).arg(width).arg(view->viewport()->width())));
+                     qPrintable(QStringLiteral("%1 at %2+%3 of %4")
+                                    .arg(field)
+                                    .arg(left)
+                                    .arg(width)
+                                    .arg(view->viewport()->width())));
             // Wide enough for its caption.
             const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
             QVERIFY2(width >= view->fontMetrics().horizontalAdvance(caption), qPrintable(field));
             // A column that takes figures shows a typed amount whole.
             const ui::GridColumn &column = grid->columns()[c];
             const QString typed = column.decimals > 0 ? QStringLiteral("12345.67") : QStringLiteral("12345");
-            if (!column.readOnly && (column.format == ui::GridFormat::Money || column.format == ui::GridFormat::Decimal))
+            if (!column.readOnly
+                && (column.format == ui::GridFormat::Money || column.format == ui::GridFormat::Decimal))
                 QVERIFY2(width >= view->fontMetrics().horizontalAdvance(typed), qPrintable(field));
         }
         // The ledger list beside the dialog keeps all its columns in view as well.
@@ -252,16 +264,26 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("posted");
         QTest::addColumn<bool>("open");
-        QTest::newRow("enter in the name") << "FinaBatchName" << "Return" << true << false;
-        QTest::newRow("keypad enter in the date") << "FinaBatchDate" << "Enter" << true << false;
-        QTest::newRow("enter on the account") << "FinaBatchAccount" << "Return" << true << false;
-        QTest::newRow("enter in the memo") << "FinaBatchMemo" << "Return" << false << true;
-        QTest::newRow("ctrl+enter in the memo") << "FinaBatchMemo" << "Ctrl+Return" << true << false;
-        QTest::newRow("enter in the grid") << "FinaBatchLines" << "Return" << false << true;
-        QTest::newRow("ctrl+enter in the grid") << "FinaBatchLines" << "Ctrl+Return" << true << false;
-        QTest::newRow("ctrl+enter in an open cell") << "cell" << "Ctrl+Return" << true << false;
-        QTest::newRow("enter on 取消") << "FinaBatchCancel" << "Return" << false << false;
-        QTest::newRow("esc") << "FinaBatchName" << "Esc" << false << false;
+        QTest::newRow("enter in the name") << "FinaBatchName"
+                                           << "Return" << true << false;
+        QTest::newRow("keypad enter in the date") << "FinaBatchDate"
+                                                  << "Enter" << true << false;
+        QTest::newRow("enter on the account") << "FinaBatchAccount"
+                                              << "Return" << true << false;
+        QTest::newRow("enter in the memo") << "FinaBatchMemo"
+                                           << "Return" << false << true;
+        QTest::newRow("ctrl+enter in the memo") << "FinaBatchMemo"
+                                                << "Ctrl+Return" << true << false;
+        QTest::newRow("enter in the grid") << "FinaBatchLines"
+                                           << "Return" << false << true;
+        QTest::newRow("ctrl+enter in the grid") << "FinaBatchLines"
+                                                << "Ctrl+Return" << true << false;
+        QTest::newRow("ctrl+enter in an open cell") << "cell"
+                                                    << "Ctrl+Return" << true << false;
+        QTest::newRow("enter on 取消") << "FinaBatchCancel"
+                                       << "Return" << false << false;
+        QTest::newRow("esc") << "FinaBatchName"
+                             << "Esc" << false << false;
     }
     void entryKeys()
     {
@@ -308,8 +330,9 @@ private slots:
         if (!open)
             QCOMPARE(QApplication::focusWidget(), before);
         if (posted)
-            QCOMPARE(Money::fromVariant(b.book.scalar(QStringLiteral("select OccurBal from tFinaDetail order by ID desc"))),
-                     m("30"));
+            QCOMPARE(
+                Money::fromVariant(b.book.scalar(QStringLiteral("select OccurBal from tFinaDetail order by ID desc"))),
+                m("30"));
     }
 };
 

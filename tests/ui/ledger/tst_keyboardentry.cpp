@@ -6,8 +6,8 @@
 #include "app/Features.h"
 #include "core/data/Sql.h"
 #include "core/ledger/Accounts.h"
-#include "ui/entry/TFinaBatchForm.h"
 #include "ui/accounts/TFinaInfoSelectForm.h"
+#include "ui/entry/TFinaBatchForm.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"
 #include "ui/shell/PageControl.h"
@@ -16,8 +16,8 @@
 #include "ui/widgets/GroupBarLink.h"
 
 #include <QDateEdit>
-#include <QTableView>
 #include <QTabBar>
+#include <QTableView>
 
 using namespace lumeno;
 using lumeno::test::ShellFixture;
@@ -25,7 +25,10 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 struct Keyboard : ShellFixture {
     int wallet = 0;
@@ -33,7 +36,8 @@ struct Keyboard : ShellFixture {
     Keyboard()
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        wallet
+            = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
     }
     TfrmMain &open()
     {
@@ -66,11 +70,8 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            ++count;
-            break;
-        default:
-            break;
+        case QEvent::MouseButtonDblClick: ++count; break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -96,8 +97,10 @@ private slots:
     {
         QTest::addColumn<QString>("enter");
         QTest::addColumn<QString>("follow");
-        QTest::newRow("enter") << "Return" << "Return";
-        QTest::newRow("space") << "Space" << "Space";
+        QTest::newRow("enter") << "Return"
+                               << "Return";
+        QTest::newRow("space") << "Space"
+                               << "Space";
     }
     void pagesAndItemsFromTheKeyboard()
     {
@@ -164,12 +167,14 @@ private slots:
 
         QVERIFY(!form->isVisible());
         QCOMPARE(k.prompter.lastText(), QString());
-        QCOMPARE(k.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=2 and FinaID=? "
-                                              "and BatchName=? and OccurBal=?"),
-                               {k.wallet, QStringLiteral("午饭"), m("-25").toVariant()})
+        QCOMPARE(k.book
+                     .scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=2 and FinaID=? "
+                                            "and BatchName=? and OccurBal=?"),
+                             {k.wallet, QStringLiteral("午饭"), m("-25").toVariant()})
                      .toInt(),
                  1);
-        QCOMPARE(Money::fromVariant(k.book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {k.wallet})),
+        QCOMPARE(Money::fromVariant(
+                     k.book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {k.wallet})),
                  m("75"));
         QCOMPARE(mice.count, 0);
     }

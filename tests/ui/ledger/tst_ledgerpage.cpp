@@ -5,8 +5,8 @@
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/Accounts.h"
 #include "core/ledger/DeleteEntry.h"
-#include "ui/entry/TFinaBatchForm.h"
 #include "ui/accounts/TFinaDBComboBox.h"
+#include "ui/entry/TFinaBatchForm.h"
 #include "ui/ledger/EntryDialogHost.h"
 #include "ui/ledger/LedgerDetailPane.h"
 #include "ui/ledger/LedgerFeature.h"
@@ -32,7 +32,10 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 QDateTime daysFromNow(int days, int hour = 12)
 {
@@ -49,8 +52,10 @@ struct Ledger : ShellFixture {
     Ledger()
     {
         book.dm().LoadDictionaries();
-        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
-        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        wallet
+            = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        bank = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()},
+                              Money());
         lunch = category(QStringLiteral("午餐"));
         salary = category(QStringLiteral("基本工资"));
     }
@@ -92,14 +97,17 @@ struct Ledger : ShellFixture {
     void batch(int account, int kind, const char *amount, const QString &name, const QDateTime &when, int batchNo = 0,
                int speciId = 0)
     {
-        book.exec(QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, FinaItemType, SpeciID) "
-                                 "values(?, ?, ?, 0, ?, ?, ?, ?)"),
-                  {batchNo, account, m(amount).toVariant(), name, sql::dateTimeText(when), kind,
-                   speciId ? QVariant(speciId) : QVariant()});
+        book.exec(
+            QStringLiteral(
+                "insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, FinaItemType, SpeciID) "
+                "values(?, ?, ?, 0, ?, ?, ?, ?)"),
+            {batchNo, account, m(amount).toVariant(), name, sql::dateTimeText(when), kind,
+             speciId ? QVariant(speciId) : QVariant()});
     }
     Money balance(int account) const
     {
-        return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {account}));
+        return Money::fromVariant(
+            book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {account}));
     }
 
     QStringList shownNames() const
@@ -144,7 +152,7 @@ private slots:
         QTest::newRow("最近三天") << QStringLiteral("最近三天") << 3 << QStringList{today, future};
         QTest::newRow("本周账目") << QStringLiteral("本周账目") << 4 << QStringList{today};
         QTest::newRow("本月账目") << QStringLiteral("本月账目") << 5
-                              << (futureThisMonth ? QStringList{today, future} : QStringList{today});
+                                  << (futureThisMonth ? QStringList{today, future} : QStringList{today});
     }
     void filterItems()
     {
@@ -189,8 +197,8 @@ private slots:
         f.batch(f.wallet, 3, "100", QStringLiteral("取款业务"), daysFromNow(0, 15), 0, s);
         f.open();
         QCOMPARE(f.page().filter(), 1);
-        QCOMPARE(f.shownNames(), (QStringList{QStringLiteral("奖金"), QStringLiteral("超市"), QStringLiteral("取款业务"),
-                                              QStringLiteral("取款业务")}));
+        QCOMPARE(f.shownNames(), (QStringList{QStringLiteral("奖金"), QStringLiteral("超市"),
+                                              QStringLiteral("取款业务"), QStringLiteral("取款业务")}));
         QStringList captions;
         for (const ui::GridColumn &c : f.grid().columns())
             if (c.visible)
@@ -204,7 +212,9 @@ private slots:
         const int name = f.grid().columnIndex(QStringLiteral("BatchName"));
         QCOMPARE(f.grid().displayText(0, date), daysFromNow(-30).date().toString(QStringLiteral("yyyy-MM-dd")));
         QAbstractItemModel *shown = f.view().model();
-        auto colour = [&](int row, int column) { return shown->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color(); };
+        auto colour = [&](int row, int column) {
+            return shown->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+        };
         QCOMPARE(f.grid().displayText(0, type), QStringLiteral("收入"));
         QCOMPARE(colour(0, type), LedgerPage::raisingColor());
         QCOMPARE(colour(0, amount), LedgerPage::raisingColor());
@@ -269,14 +279,16 @@ private slots:
     void detailPaneSwitch()
     {
         Ledger f;
-        const int stock = Accounts::Save(f.book.dm(), {0, AccountType::Investment, QStringLiteral("股票账户"), m("5000"), QString()}, Money());
+        const int stock = Accounts::Save(
+            f.book.dm(), {0, AccountType::Investment, QStringLiteral("股票账户"), m("5000"), QString()}, Money());
         f.record(1, f.wallet, QStringLiteral("奖金"), {"30", "12.5"}, daysFromNow(0, 9));
         const int batchNo = f.book.dm().NewId(QStringLiteral("BatchNo"));
         f.batch(stock, 10, "-2005", QStringLiteral("买股"), daysFromNow(0, 10), batchNo);
         for (const auto &[recNo, no, name, num, price] :
              {std::tuple{1, "600000", "浦发银行", 100, "10"}, std::tuple{2, "000001", "平安银行", 50, "20"}})
-            f.book.exec(QStringLiteral("insert into tStockDetail(RecNo, BatchNo, StockNo, StockName, OccurNum, Price, Amt, Fare) "
-                                       "values(?, ?, ?, ?, ?, ?, ?, ?)"),
+            f.book.exec(QStringLiteral(
+                            "insert into tStockDetail(RecNo, BatchNo, StockNo, StockName, OccurNum, Price, Amt, Fare) "
+                            "values(?, ?, ?, ?, ?, ?, ?, ?)"),
                         {recNo, batchNo, QString::fromLatin1(no), QString::fromUtf8(name), num, m(price).toVariant(),
                          (m(price) * num).toVariant(), m("2.5").toVariant()});
         f.open();
@@ -347,11 +359,13 @@ private slots:
         QTest::addColumn<QList<bool>>("enabled");
         const bool y = true, n = false;
         QTest::newRow("income") << QStringLiteral("奖金") << false << QList<bool>{y, y, n, n, n, y, y};
-        QTest::newRow("stock trade without its dialog") << QStringLiteral("买股") << false << QList<bool>{n, y, n, n, n, y, y};
+        QTest::newRow("stock trade without its dialog")
+            << QStringLiteral("买股") << false << QList<bool>{n, y, n, n, n, y, y};
         QTest::newRow("opening") << QStringLiteral("开户") << false << QList<bool>{n, n, n, n, n, n, y};
         QTest::newRow("balance change") << QStringLiteral("修改余额") << false << QList<bool>{n, n, n, n, n, n, y};
         QTest::newRow("repayment") << QStringLiteral("借出归还") << true << QList<bool>{n, y, n, n, n, n, y};
-        QTest::newRow("deposit without its dialog") << QStringLiteral("存款业务") << false << QList<bool>{n, y, n, n, n, y, y};
+        QTest::newRow("deposit without its dialog")
+            << QStringLiteral("存款业务") << false << QList<bool>{n, y, n, n, n, y, y};
         QTest::newRow("deposit") << QStringLiteral("存款业务") << true << QList<bool>{y, y, n, n, n, y, y};
     }
     void popupMenu()
@@ -361,7 +375,8 @@ private slots:
         QFETCH(QList<bool>, enabled);
         Ledger f;
         f.record(1, f.wallet, QStringLiteral("奖金"), {"30"}, daysFromNow(0, 8));
-        f.batch(f.wallet, 10, "-100", QStringLiteral("买股"), daysFromNow(0, 9), f.book.dm().NewId(QStringLiteral("BatchNo")));
+        f.batch(f.wallet, 10, "-100", QStringLiteral("买股"), daysFromNow(0, 9),
+                f.book.dm().NewId(QStringLiteral("BatchNo")));
         f.batch(f.wallet, 0, "100", QStringLiteral("开户"), daysFromNow(0, 10));
         f.batch(f.wallet, 0, "5", QStringLiteral("修改余额"), daysFromNow(0, 11));
         f.batch(f.wallet, 7, "20", QStringLiteral("借出归还"), daysFromNow(0, 12), 0, 41);
@@ -386,9 +401,10 @@ private slots:
                 if (!a->isSeparator())
                     states << a->isEnabled();
             }
-            QCOMPARE(captions, (QStringList{QStringLiteral("修改"), QStringLiteral("删除"), QString(), QStringLiteral("借出归还"),
-                                            QStringLiteral("借入归还"), QStringLiteral("设为已还款"), QString(),
-                                            QStringLiteral("调整余额"), QStringLiteral("导出")}));
+            QCOMPARE(captions,
+                     (QStringList{QStringLiteral("修改"), QStringLiteral("删除"), QString(), QStringLiteral("借出归还"),
+                                  QStringLiteral("借入归还"), QStringLiteral("设为已还款"), QString(),
+                                  QStringLiteral("调整余额"), QStringLiteral("导出")}));
             QCOMPARE(states, enabled);
         };
         f.rightClick(r);
@@ -465,12 +481,15 @@ private slots:
         QTest::addColumn<QString>("balance");      // the wallet's, after
         QTest::addColumn<QString>("laterRunning"); // the running balance of the batch after it
         QTest::addColumn<bool>("gone");
-        QTest::newRow("删除 from the menu, yes") << QStringLiteral("LedgerMenuDelete") << true << DeleteEntry::restoreQuestion()
-                                             << "530" << "530" << true;
-        QTest::newRow("删除 from the menu, no") << QStringLiteral("LedgerMenuDelete") << false
-                                            << DeleteEntry::restoreQuestion() << "490" << "490" << false;
-        QTest::newRow("直接删除, yes") << QStringLiteral("FinaLogDelAction") << true << DeleteEntry::directQuestion() << "490"
-                                   << "490" << true;
+        QTest::newRow("删除 from the menu, yes")
+            << QStringLiteral("LedgerMenuDelete") << true << DeleteEntry::restoreQuestion() << "530"
+            << "530" << true;
+        QTest::newRow("删除 from the menu, no")
+            << QStringLiteral("LedgerMenuDelete") << false << DeleteEntry::restoreQuestion() << "490"
+            << "490" << false;
+        QTest::newRow("直接删除, yes") << QStringLiteral("FinaLogDelAction") << true << DeleteEntry::directQuestion()
+                                       << "490"
+                                       << "490" << true;
     }
     void deleting()
     {
@@ -492,19 +511,20 @@ private slots:
         QVERIFY(f.feature().batchForm()->isOpen());
         f.prompter.shown.clear();
         f.prompter.answers = {answer};
-        QAction *a = action == QStringLiteral("LedgerMenuDelete")
-                         ? f.window->ledgerMenu()->findChild<QAction *>(action)
-                         : f.action("FinaLogDelAction");
+        QAction *a = action == QStringLiteral("LedgerMenuDelete") ? f.window->ledgerMenu()->findChild<QAction *>(action)
+                                                                  : f.action("FinaLogDelAction");
         QVERIFY(a && a->isEnabled());
         a->trigger();
 
         QCOMPARE(f.prompter.shown.value(0).caption, QStringLiteral("询问"));
         QCOMPARE(f.prompter.shown.value(0).text, question);
         QCOMPARE(f.balance(f.wallet), m(balance.toLatin1().constData()));
-        QCOMPARE(Money::fromVariant(f.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {later})),
-                 m(laterRunning.toLatin1().constData()));
-        const int left = f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchNo=?"), {expense}).toInt()
-                       + f.book.scalar(QStringLiteral("select count(*) from tFinaDetail where BatchNo=?"), {expense}).toInt();
+        QCOMPARE(
+            Money::fromVariant(f.book.scalar(QStringLiteral("select CurBal from tFinaBatch where BatchNo=?"), {later})),
+            m(laterRunning.toLatin1().constData()));
+        const int left
+            = f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchNo=?"), {expense}).toInt()
+              + f.book.scalar(QStringLiteral("select count(*) from tFinaDetail where BatchNo=?"), {expense}).toInt();
         if (!gone) {
             QCOMPARE(left, 2);
             QCOMPARE(f.prompter.shown.size(), 1);

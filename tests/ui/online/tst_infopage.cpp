@@ -98,8 +98,10 @@ void tst_InfoPage::marketItemsListTheirStocks()
     QCOMPARE(f.window->pages()->currentIndex(), int(TfrmMain::InfoIndex));
     QCOMPARE(f.currentSubPage(), QStringLiteral("股票查询"));
     QStringList expected;
-    QSqlQuery q = sql::exec(f.book.db(), QStringLiteral("select StockNo from dStock where StockMarket=? and StockType=? "
-                                                        "order by StockNo"), {market, type});
+    QSqlQuery q = sql::exec(f.book.db(),
+                            QStringLiteral("select StockNo from dStock where StockMarket=? and StockType=? "
+                                           "order by StockNo"),
+                            {market, type});
     while (q.next())
         expected << q.value(0).toString();
     QVERIFY(!expected.isEmpty());
@@ -140,9 +142,10 @@ void tst_InfoPage::linkCells_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("行情") << QStringLiteral("HQ") << QStringLiteral("/fina/hq.aspx") << QStringLiteral("股票资讯:600000行情");
+    QTest::newRow("行情") << QStringLiteral("HQ") << QStringLiteral("/fina/hq.aspx")
+                          << QStringLiteral("股票资讯:600000行情");
     QTest::newRow("投资建议") << QStringLiteral("TZJY") << QStringLiteral("/fina/tzjy.aspx")
-                          << QStringLiteral("股票资讯:600000投资建议");
+                              << QStringLiteral("股票资讯:600000投资建议");
     QTest::newRow("股票名称 opens nothing") << QStringLiteral("StockName") << QString() << QString();
 }
 
@@ -187,13 +190,13 @@ void tst_InfoPage::servicePages_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("scrolling");
     QTest::newRow("知识专栏") << QStringLiteral("StockInfoStudyAction") << QStringLiteral("股票知识")
-                          << QStringLiteral("/fina/stock.aspx") << true;
-    QTest::newRow("实时汇率") << QStringLiteral("实时汇率") << QStringLiteral("股票知识") << QStringLiteral("/fina/safe.aspx")
-                          << true;
+                              << QStringLiteral("/fina/stock.aspx") << true;
+    QTest::newRow("实时汇率") << QStringLiteral("实时汇率") << QStringLiteral("股票知识")
+                              << QStringLiteral("/fina/safe.aspx") << true;
     QTest::newRow("理财计算器") << QStringLiteral("理财计算器") << QStringLiteral("股票知识")
-                           << QStringLiteral("/fina/calc.aspx") << true;
+                                << QStringLiteral("/fina/calc.aspx") << true;
     QTest::newRow("银行利率") << QStringLiteral("银行利率") << QStringLiteral("信息查询")
-                          << QStringLiteral("/fina/bankrate.aspx") << false;
+                              << QStringLiteral("/fina/bankrate.aspx") << false;
 }
 
 void tst_InfoPage::servicePages()
@@ -223,7 +226,8 @@ void tst_InfoPage::lookupPage()
     ui::TRestrictedWebBrowser *browser = f.feature().lookupBrowser();
     QTRY_COMPARE_WITH_TIMEOUT(browser->title(), QStringLiteral("综合查询"), 20000);
     const QString html = InfoFeature::lookupPage();
-    for (const char16_t *label : {u"小工具集", u"强大的查询工具，满足你的各项需求", u"I P 查询：", u"手机归属：", u"英汉词典：", u"身份证查询："})
+    for (const char16_t *label : {u"小工具集", u"强大的查询工具，满足你的各项需求", u"I P 查询：", u"手机归属：",
+                                  u"英汉词典：", u"身份证查询："})
         QVERIFY2(html.contains(QString::fromUtf16(label)), qPrintable(QString::fromUtf16(label)));
     QVERIFY(!browser->scrolling());
 }

@@ -57,7 +57,10 @@ public:
         return window->actions().action(name)->isEnabled();
     }
     static void deliver() { QCoreApplication::processEvents(); }
-    int rows(const QString &table) const { return book.scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+    int rows(const QString &table) const
+    {
+        return book.scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    }
 };
 
 // Types into a cell as the grid's editor does.
@@ -117,9 +120,12 @@ private slots:
     void hiddenContactsLeaveTheListButAreSearched()
     {
         RecordsFixture f;
-        const QString insert = QStringLiteral("insert into dCustInfo(CustType, CustAlias, CustName, Sex, IsDel) values(?, ?, ?, ?, 0)");
-        f.book.exec(insert, {QStringLiteral("同事"), QStringLiteral("老王"), QStringLiteral("王强"), QStringLiteral("男")});
-        f.book.exec(insert, {QStringLiteral("朋友"), QStringLiteral("小李"), QStringLiteral("李四"), QStringLiteral("女")});
+        const QString insert
+            = QStringLiteral("insert into dCustInfo(CustType, CustAlias, CustName, Sex, IsDel) values(?, ?, ?, ?, 0)");
+        f.book.exec(insert,
+                    {QStringLiteral("同事"), QStringLiteral("老王"), QStringLiteral("王强"), QStringLiteral("男")});
+        f.book.exec(insert,
+                    {QStringLiteral("朋友"), QStringLiteral("小李"), QStringLiteral("李四"), QStringLiteral("女")});
         f.open();
         f.run(QStringLiteral("CustInfoAction"));
         CustInfoPage *page = RecordsFeature::custPage(*f.window);
@@ -176,14 +182,16 @@ private slots:
         f.run(QStringLiteral("WebInfoAction"));
         WebInfoPage *page = RecordsFeature::webPage(*f.window);
         f.run(QStringLiteral("WebInfoAddAction"));
-        QCOMPARE(f.book.scalar(QStringLiteral("select WebType || '|' || WebName || '|' || WebUrl from dWebInfo")).toString(),
-                 QStringLiteral("论坛|新网页|http://www."));
+        QCOMPARE(
+            f.book.scalar(QStringLiteral("select WebType || '|' || WebName || '|' || WebUrl from dWebInfo")).toString(),
+            QStringLiteral("论坛|新网页|http://www."));
         QCOMPARE(page->grid()->view()->currentIndex().column(), page->grid()->columnIndex(QStringLiteral("WebName")));
         f.run(QStringLiteral("WebInfoAddAction"));
         QVERIFY(edit(page->grid(), 1, QStringLiteral("WebType"), QStringLiteral("银行")));
         page->binding()->save();
         f.deliver();
-        QCOMPARE(items(page->typeFilter()), (QStringList{QStringLiteral("显示所有"), QStringLiteral("论坛"), QStringLiteral("银行")}));
+        QCOMPARE(items(page->typeFilter()),
+                 (QStringList{QStringLiteral("显示所有"), QStringLiteral("论坛"), QStringLiteral("银行")}));
         QCOMPARE(page->typeFilter()->currentText(), QStringLiteral("显示所有"));
 
         page->typeFilter()->setCurrentText(QStringLiteral("银行"));
@@ -260,8 +268,10 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("no scheme") << QStringLiteral("www.example.test") << QStringLiteral("http://www.example.test") << QString();
-        QTest::newRow("https") << QStringLiteral("https://example.test/x") << QStringLiteral("https://example.test/x") << QString();
+        QTest::newRow("no scheme") << QStringLiteral("www.example.test") << QStringLiteral("http://www.example.test")
+                                   << QString();
+        QTest::newRow("https") << QStringLiteral("https://example.test/x") << QStringLiteral("https://example.test/x")
+                               << QString();
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString()
                               << QStringLiteral("只能打开http或https网址，不能打开\"file:\"开头的地址。");
         QTest::newRow("empty does nothing") << QString() << QString() << QString();
@@ -273,7 +283,8 @@ private slots:
         QFETCH(QString, opened);
         QFETCH(QString, warning);
         RecordsFixture f;
-        f.book.exec(QStringLiteral("insert into dWebInfo(WebType, WebName, WebUrl) values('论坛', '站', ?)"), {address});
+        f.book.exec(QStringLiteral("insert into dWebInfo(WebType, WebName, WebUrl) values('论坛', '站', ?)"),
+                    {address});
         f.open();
         f.run(QStringLiteral("WebInfoAction"));
         WebInfoPage *page = RecordsFeature::webPage(*f.window);
@@ -296,9 +307,11 @@ private slots:
         QCOMPARE(page->statusFilter()->currentText(), QStringLiteral("进行中"));
         f.run(QStringLiteral("PlanInfoAddAction"));
         QCOMPARE(page->grid()->rowCount(), 1);
-        const QModelIndex name = page->grid()->gridModel()->index(0, page->grid()->columnIndex(QStringLiteral("PlanName")));
+        const QModelIndex name
+            = page->grid()->gridModel()->index(0, page->grid()->columnIndex(QStringLiteral("PlanName")));
         QCOMPARE(name.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 217, 236));
-        QCOMPARE(shown(page->grid(), 0, QStringLiteral("EndDate")), PlanInfoBook::planEnd(QDate::currentDate()).toString(Qt::ISODate));
+        QCOMPARE(shown(page->grid(), 0, QStringLiteral("EndDate")),
+                 PlanInfoBook::planEnd(QDate::currentDate()).toString(Qt::ISODate));
 
         // finished: the row stays until the list is read again
         QVERIFY(edit(page->grid(), 0, QStringLiteral("Status"), QStringLiteral("已完成")));
@@ -337,7 +350,8 @@ private slots:
         page.factText()->setPlainText(QStringLiteral("新年计划"));
         page.chooseKind(3);
         QCOMPARE(page.title()->text(), QStringLiteral("本月月记 2025年12月"));
-        QCOMPARE(f.book.scalar(QStringLiteral("select LogType || ' ' || LogDate || ' ' || LogText2 from tLogInfo")).toString(),
+        QCOMPARE(f.book.scalar(QStringLiteral("select LogType || ' ' || LogDate || ' ' || LogText2 from tLogInfo"))
+                     .toString(),
                  QStringLiteral("2 2025-12-29 00:00:00 新年计划"));
         page.monthList()->setCurrentRow(10);
         QCOMPARE(page.title()->text(), QStringLiteral("上月月记 2025年11月"));

@@ -46,8 +46,10 @@ private slots:
     {
         ShellFixture f;
         f.book.dm().LoadDictionaries();
-        Accounts::Save(f.book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("200"), QString()}, Money(), QDate(2026, 1, 1));
-        Accounts::Save(f.book.dm(), {0, AccountType::Debt, QStringLiteral("信用卡"), -m("50"), QString()}, Money(), QDate(2026, 1, 1));
+        Accounts::Save(f.book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("200"), QString()}, Money(),
+                       QDate(2026, 1, 1));
+        Accounts::Save(f.book.dm(), {0, AccountType::Debt, QStringLiteral("信用卡"), -m("50"), QString()}, Money(),
+                       QDate(2026, 1, 1));
         ui::TfrmMain &w = f.start();
         app::InstallFeatures(w, f.book.dm());
         f.logIn();
@@ -60,14 +62,14 @@ private slots:
         QCOMPARE(page->chart()->title(), QStringLiteral("资产分布"));
         // Slices ascending by absolute value, each legend entry with its amount.
         QCOMPARE(page->chart()->values(), (QList<double>{50, 200}));
-        QCOMPARE(column(page->balanceGrid(), 0), (QStringList{QStringLiteral("现金"), QStringLiteral("    钱包"),
-                                                              QStringLiteral("债务"), QStringLiteral("    信用卡"),
-                                                              QStringLiteral("合计")}));
+        QCOMPARE(column(page->balanceGrid(), 0),
+                 (QStringList{QStringLiteral("现金"), QStringLiteral("    钱包"), QStringLiteral("债务"),
+                              QStringLiteral("    信用卡"), QStringLiteral("合计")}));
         QCOMPARE(column(page->balanceGrid(), 1),
                  (QStringList{QStringLiteral("200.00"), QStringLiteral("200.00"), QStringLiteral("-50.00"),
                               QStringLiteral("-50.00"), QStringLiteral("150.00")}));
-        QCOMPARE(column(page->summaryGrid(), 3), (QStringList{QStringLiteral("财务日报"), QStringLiteral("财务月报"),
-                                                              QStringLiteral("财务年报")}));
+        QCOMPARE(column(page->summaryGrid(), 3),
+                 (QStringList{QStringLiteral("财务日报"), QStringLiteral("财务月报"), QStringLiteral("财务年报")}));
 
         // The pointer is a hand over the report cells only, and a click opens the report of its row.
         QTableView *view = page->summaryGrid()->view();
@@ -102,7 +104,8 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("财务日报"));
         QVERIFY(form.secretary() && form.secretary()->isVisible());
         QCOMPARE(form.secretary()->hint(), QStringLiteral("总书记您好！请喝杯茶."));
-        QCOMPARE(form.lines().first(), QStringLiteral("尊贵的[我的账本]总书记，我是您最贴心能干的秘书可可，先向您问好！"));
+        QCOMPARE(form.lines().first(),
+                 QStringLiteral("尊贵的[我的账本]总书记，我是您最贴心能干的秘书可可，先向您问好！"));
         for (int i = 0; i < 7; ++i)
             form.tick();
         QVERIFY(!form.secretary()->isVisible());

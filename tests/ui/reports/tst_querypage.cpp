@@ -31,7 +31,10 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 // This month's day `day`, as the page's default period covers it.
 QString thisMonth(int day, const char *time = "12:00:00")
@@ -50,21 +53,24 @@ struct Page : ShellFixture {
         book.dm().LoadDictionaries();
         wallet = book.addAccount(1, QStringLiteral("钱包"));
         bank = book.addAccount(2, QStringLiteral("工资卡"));
-        book.exec(QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, FinaItemName, IsDel, RecNo) "
+        book.exec(QStringLiteral("insert into dFinaItemInfo(FinaItemID, FinaItemType, FinaItemGroup, FinaItemLevel, "
+                                 "FinaItemName, IsDel, RecNo) "
                                  "values(7001, 2, 0, 1, '伙食', 0, 7001), (7002, 2, 0, 2, '早点', 0, 7001), "
                                  "(7003, 2, 0, 2, '中饭', 0, 7001)"));
     }
     int batch(int account, int kind, const char *amount, const QString &when, const QString &name, bool numbered = true)
     {
         const int no = numbered ? nextBatch++ : 0;
-        book.exec(QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, FinaItemType) "
-                                 "values(?, ?, ?, 0, ?, ?, ?)"),
+        book.exec(QStringLiteral(
+                      "insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, BatchName, BusiDate, FinaItemType) "
+                      "values(?, ?, ?, 0, ?, ?, ?)"),
                   {no, account, m(amount).toVariant(), name, when, kind});
         return no;
     }
     void line(int batchNo, int item, const char *amount, const QString &memo, int recNo)
     {
-        book.exec(QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"),
+        book.exec(QStringLiteral(
+                      "insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) values(?, ?, ?, ?, ?)"),
                   {batchNo, item, m(amount).toVariant(), memo, recNo});
     }
 
@@ -201,11 +207,12 @@ private slots:
         LedgerQueryTab &changes = p.tab(QueryFeature::AccountChanges);
         p.run(QueryFeature::AccountChanges);
         DataGrid &grid = *changes.grid();
-        QCOMPARE(Page::visibleCaptions(grid), (QStringList{QStringLiteral("日期"), QStringLiteral("项目名"),
-                                                          QStringLiteral("类型"), QStringLiteral("收入"),
-                                                          QStringLiteral("支出"), QStringLiteral("账户"),
-                                                          QStringLiteral("余额"), QStringLiteral("备注")}));
-        QCOMPARE(Page::column(grid, QStringLiteral("AmtGet")), (QStringList{QString(), QStringLiteral("0.00"), QString()}));
+        QCOMPARE(Page::visibleCaptions(grid),
+                 (QStringList{QStringLiteral("日期"), QStringLiteral("项目名"), QStringLiteral("类型"),
+                              QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("账户"),
+                              QStringLiteral("余额"), QStringLiteral("备注")}));
+        QCOMPARE(Page::column(grid, QStringLiteral("AmtGet")),
+                 (QStringList{QString(), QStringLiteral("0.00"), QString()}));
         QCOMPARE(Page::column(grid, QStringLiteral("AmtPay")),
                  (QStringList{QStringLiteral("28.00"), QString(), QStringLiteral("200.00")}));
         QCOMPARE(changes.summaryLabel()->text(), QStringLiteral(" 收入:0.00元 支出:-28.00元 结余:-28.00元"));
@@ -236,8 +243,10 @@ private slots:
         p.run(QueryFeature::ByCategory);
         LedgerQueryTab &tab = p.tab(QueryFeature::ByCategory);
         DataGrid &grid = *tab.grid();
-        QCOMPARE(Page::column(grid, QStringLiteral("BatchName")), (QStringList{QStringLiteral("三餐"), QString(), QString()}));
-        QCOMPARE(Page::column(grid, QStringLiteral("FinaName")), (QStringList{QStringLiteral("钱包"), QString(), QString()}));
+        QCOMPARE(Page::column(grid, QStringLiteral("BatchName")),
+                 (QStringList{QStringLiteral("三餐"), QString(), QString()}));
+        QCOMPARE(Page::column(grid, QStringLiteral("FinaName")),
+                 (QStringList{QStringLiteral("钱包"), QString(), QString()}));
         QCOMPARE(Page::column(grid, QStringLiteral("AmtPay")),
                  (QStringList{QStringLiteral("8.00"), QStringLiteral("20.00"), QStringLiteral("5.00")}));
         QCOMPARE(tab.summaryLabel()->text(), QStringLiteral("收入:0元 支出:33元 结余:-33元"));
@@ -253,10 +262,13 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QString day = thisMonth(2).left(10);
         QCOMPARE(csv.readAll(),
-                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("\"日期\";\"项目\";\"科目\";\"摘要\";\"收入\";\"支出\";\"结算账户\";\"余额\"\r\n"
-                                "\"%1\";\"三餐\";\"早点\";\"包子\";\"\";\"8.00\";\"钱包\";\"0.00\"\r\n"
-                                "\"\";\"\";\"中饭\";\"面条\";\"\";\"20.00\";\"\";\"\"\r\n"
-                                "\"\";\"\";\"伙食\";\"水果\";\"\";\"5.00\";\"\";\"\"\r\n").arg(day).toUtf8());
+                 QByteArray("\xEF\xBB\xBF")
+                     + QStringLiteral("\"日期\";\"项目\";\"科目\";\"摘要\";\"收入\";\"支出\";\"结算账户\";\"余额\"\r\n"
+                                      "\"%1\";\"三餐\";\"早点\";\"包子\";\"\";\"8.00\";\"钱包\";\"0.00\"\r\n"
+                                      "\"\";\"\";\"中饭\";\"面条\";\"\";\"20.00\";\"\";\"\"\r\n"
+                                      "\"\";\"\";\"伙食\";\"水果\";\"\";\"5.00\";\"\";\"\"\r\n")
+                           .arg(day)
+                           .toUtf8());
     }
 
     void exportFromATab()

@@ -61,7 +61,8 @@ private slots:
 
         const auto t = QueryFeature::Tab(tab);
         QWidget *page = QueryFeature::of(*f.window)->tabPage(t);
-        QWidget *widget = page->findChild<QWidget *>(QueryFeature::actionName(t).replace(QStringLiteral("Action"), QStringLiteral("Tab")));
+        QWidget *widget = page->findChild<QWidget *>(
+            QueryFeature::actionName(t).replace(QStringLiteral("Action"), QStringLiteral("Tab")));
         QVERIFY(widget);
         QVERIFY(!isOpen(widget));
         if (auto *accounts = widget->findChild<QComboBox *>(QStringLiteral("TrendAccount")))

@@ -45,8 +45,7 @@ bool shows(QWidget *w)
 }
 
 // Entering the page: the accounts read afresh, as the page does.
-template <typename Tab>
-void prepare(Tab &tab, ReportBook &b, const QDate &today)
+template <typename Tab> void prepare(Tab &tab, ReportBook &b, const QDate &today)
 {
     b.book.dm().RefreshAccounts();
     tab.Prepare(b.book.dm().Accounts(), today);
@@ -141,7 +140,8 @@ private slots:
         // the yearly tab keeps its own year
         month.yearBox()->setCurrentIndex(month.yearBox()->findData(2025));
         QTest::mouseClick(year.queryButton(), Qt::LeftButton);
-        QCOMPARE(column(year.grid(), QStringLiteral("BusiDate")), (QStringList{QStringLiteral("3"), QStringLiteral("11"), QStringLiteral("12")}));
+        QCOMPARE(column(year.grid(), QStringLiteral("BusiDate")),
+                 (QStringList{QStringLiteral("3"), QStringLiteral("11"), QStringLiteral("12")}));
         QCOMPARE(year.grid()->footerText(QStringLiteral("Bal1")), QStringLiteral("1,450.00"));
     }
 
@@ -154,14 +154,16 @@ private slots:
         QCOMPARE(tab.periodFields()->period().to, QDate(2026, 11, 30));
         QTest::mouseClick(tab.queryButton(), Qt::LeftButton);
         QCOMPARE(column(tab.grid(), QStringLiteral("FinaItemName")),
-                 (QStringList{QStringLiteral("工资"), QStringLiteral("    奖金"), QStringLiteral("利息"), QStringLiteral("两用")}));
+                 (QStringList{QStringLiteral("工资"), QStringLiteral("    奖金"), QStringLiteral("利息"),
+                              QStringLiteral("两用")}));
         QCOMPARE(column(tab.grid(), QStringLiteral("OccurBal")),
                  (QStringList{QStringLiteral("300.00"), QStringLiteral("100.00"), QString(), QStringLiteral("70.00")}));
         QCOMPARE(column(tab.grid(), QStringLiteral("Ratio")),
                  (QStringList{QStringLiteral("67%"), QStringLiteral("22%"), QString(), QStringLiteral("16%")}));
         tab.expenseButton()->click();
         QTest::mouseClick(tab.queryButton(), Qt::LeftButton);
-        QCOMPARE(column(tab.grid(), QStringLiteral("Ratio")), (QStringList{QStringLiteral("78%"), QStringLiteral("33%")}));
+        QCOMPARE(column(tab.grid(), QStringLiteral("Ratio")),
+                 (QStringList{QStringLiteral("78%"), QStringLiteral("33%")}));
     }
 
     void comparisonSummary()
@@ -172,8 +174,10 @@ private slots:
         prepare(tab, b, QDate(2026, 11, 20));
         QTest::mouseClick(tab.queryButton(), Qt::LeftButton);
         QCOMPARE(tab.grid()->rowCount(), 7);
-        QCOMPARE(column(tab.grid(), QStringLiteral("FinaItemType")).mid(0, 2), (QStringList{QStringLiteral("系统"), QStringLiteral("收入")}));
-        QCOMPARE(tab.summaryLabel()->text(), QStringLiteral("从2026-11-01至2026-11-30 收入:450元 支出:90元 结余:360元"));
+        QCOMPARE(column(tab.grid(), QStringLiteral("FinaItemType")).mid(0, 2),
+                 (QStringList{QStringLiteral("系统"), QStringLiteral("收入")}));
+        QCOMPARE(tab.summaryLabel()->text(),
+                 QStringLiteral("从2026-11-01至2026-11-30 收入:450元 支出:90元 结余:360元"));
     }
 
     // Each click on the label reads the other mode with the dates now in the fields;
@@ -195,8 +199,9 @@ private slots:
         QTest::mouseClick(tab.modeLabel(), Qt::LeftButton);
         QVERIFY(shows(tab.chart()));
         QCOMPARE(tab.chart()->title(), QStringLiteral("支出分配分析"));
-        QCOMPARE(tab.chart()->legendLabels(), (QStringList{QStringLiteral("两用  20.00"), QStringLiteral("旧科目  40.00"),
-                                                           QStringLiteral("餐饮  30.00")}));
+        QCOMPARE(tab.chart()->legendLabels(),
+                 (QStringList{QStringLiteral("两用  20.00"), QStringLiteral("旧科目  40.00"),
+                              QStringLiteral("餐饮  30.00")}));
         QCOMPARE(tab.summaryLabel()->text(), QStringLiteral("从2026-11-01至2026-11-30 总支出:90元 "));
 
         tab.periodFields()->toEdit()->setDate(QDate(2026, 11, 10));

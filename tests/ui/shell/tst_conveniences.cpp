@@ -47,9 +47,14 @@ private slots:
         QTest::newRow("before login, no tick") << false << 0 << first;
         QTest::newRow("before login, ticks change nothing") << false << 3 << first;
         QTest::newRow("login alone changes nothing") << true << 0 << first;
-        QTest::newRow("first tick after login") << true << 1 << QStringLiteral("最小化后，软件缩到右下角的托盘中。只要点右下角的[Lumeno]图标，软件就显示出来。");
-        QTest::newRow("fourth tick") << true << 4 << QStringLiteral("通过点击记账的账目，可以灵活修改已保存的单据金额，日期。如果有不当的单据可以删除。");
-        QTest::newRow("fifth tick closes the round") << true << 5 << QStringLiteral("人不理财，财不理人；咱们好不好，一起来记帐。规划规划咱们的钱途！");
+        QTest::newRow("first tick after login")
+            << true << 1
+            << QStringLiteral("最小化后，软件缩到右下角的托盘中。只要点右下角的[Lumeno]图标，软件就显示出来。");
+        QTest::newRow("fourth tick")
+            << true << 4
+            << QStringLiteral("通过点击记账的账目，可以灵活修改已保存的单据金额，日期。如果有不当的单据可以删除。");
+        QTest::newRow("fifth tick closes the round")
+            << true << 5 << QStringLiteral("人不理财，财不理人；咱们好不好，一起来记帐。规划规划咱们的钱途！");
         QTest::newRow("sixth tick starts again") << true << 6 << tips.at(1);
     }
     void tips()

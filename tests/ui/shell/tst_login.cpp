@@ -41,22 +41,25 @@ private slots:
         QTest::addColumn<int>("warnings");
         QTest::addColumn<bool>("closed");
         const QString asShown = QStringLiteral("<as shown>");
-        QTest::newRow("initial password pre-filled") << QStringLiteral("417395") << QStringLiteral("417395")
-                                                     << QStringList{asShown} << true << 0 << false;
-        QTest::newRow("surrounding blanks trimmed") << QStringLiteral("s3cret") << QString()
-                                                    << QStringList{QStringLiteral("  s3cret\t\r\n")} << true << 0 << false;
-        QTest::newRow("letter case matters") << QStringLiteral("s3cret") << QString() << QStringList{QStringLiteral("S3cret")}
-                                             << false << 1 << false;
-        QTest::newRow("wrong then right") << QStringLiteral("s3cret") << QString()
-                                          << QStringList{QStringLiteral("x"), QStringLiteral("s3cret")} << true << 1 << false;
+        QTest::newRow("initial password pre-filled")
+            << QStringLiteral("417395") << QStringLiteral("417395") << QStringList{asShown} << true << 0 << false;
+        QTest::newRow("surrounding blanks trimmed")
+            << QStringLiteral("s3cret") << QString() << QStringList{QStringLiteral("  s3cret\t\r\n")} << true << 0
+            << false;
+        QTest::newRow("letter case matters")
+            << QStringLiteral("s3cret") << QString() << QStringList{QStringLiteral("S3cret")} << false << 1 << false;
+        QTest::newRow("wrong then right")
+            << QStringLiteral("s3cret") << QString() << QStringList{QStringLiteral("x"), QStringLiteral("s3cret")}
+            << true << 1 << false;
         QTest::newRow("two wrong, third press ends even when right")
             << QStringLiteral("s3cret") << QString()
             << QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("s3cret")} << false << 2 << true;
-        QTest::newRow("saved with blanks can never be entered") << QStringLiteral(" pad ") << QString()
-                                                                << QStringList{QStringLiteral(" pad ")} << false << 1 << false;
-        QTest::newRow("empty password skips the login") << QString() << QString() << QStringList() << true << 0 << false;
-        QTest::newRow("no settings row skips the login") << QStringLiteral("<none>") << QString() << QStringList() << true << 0
-                                                         << false;
+        QTest::newRow("saved with blanks can never be entered")
+            << QStringLiteral(" pad ") << QString() << QStringList{QStringLiteral(" pad ")} << false << 1 << false;
+        QTest::newRow("empty password skips the login")
+            << QString() << QString() << QStringList() << true << 0 << false;
+        QTest::newRow("no settings row skips the login")
+            << QStringLiteral("<none>") << QString() << QStringList() << true << 0 << false;
     }
     void loginCases()
     {
@@ -153,7 +156,8 @@ private slots:
         QFETCH(QString, text);
         ShellFixture f;
         f.storePassword(QStringLiteral("s3cret"));
-        f.storeRecovery(QStringLiteral("s3cret"), QStringLiteral("我最爱的人叫什么?"), QStringLiteral("Alice"), enabled);
+        f.storeRecovery(QStringLiteral("s3cret"), QStringLiteral("我最爱的人叫什么?"), QStringLiteral("Alice"),
+                        enabled);
         TfrmMain &w = f.start();
         QCOMPARE(f.recoverLink()->isEnabled(), enabled);
         QCOMPARE(f.recoverLink()->toolTip(), QStringLiteral("密码遗忘了，点此处查询。"));
@@ -263,7 +267,9 @@ private slots:
         page->answerEdit()->setText(QStringLiteral("小红"));
         QTest::mouseClick(page->setButton(), Qt::LeftButton);
         QCOMPARE(f.prompter.lastText(), QStringLiteral("密码提示设置完成! "));
-        QVERIFY(!f.book.scalar(QStringLiteral("select PwdAnswer from dSysCfg")).toString().contains(QStringLiteral("小红")));
+        QVERIFY(!f.book.scalar(QStringLiteral("select PwdAnswer from dSysCfg"))
+                     .toString()
+                     .contains(QStringLiteral("小红")));
 
         f.restart();
         QVERIFY(f.recoverLink()->isEnabled());

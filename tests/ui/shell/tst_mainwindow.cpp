@@ -56,25 +56,33 @@ private slots:
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<QStringList>("subPages");
         QTest::newRow("欢迎") << 0 << QStringLiteral("欢迎") << QStringList() << QStringList();
-        QTest::newRow("我的账户") << 1 << QStringLiteral("我的账户") << QStringList{QStringLiteral("账户信息"), QStringLiteral("账户管理")}
-                              << QStringList{QStringLiteral("账户信息"), QStringLiteral("账户管理")};
+        QTest::newRow("我的账户") << 1 << QStringLiteral("我的账户")
+                                  << QStringList{QStringLiteral("账户信息"), QStringLiteral("账户管理")}
+                                  << QStringList{QStringLiteral("账户信息"), QStringLiteral("账户管理")};
         QTest::newRow("记账") << 2 << QStringLiteral("记账")
-                            << QStringList{QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务"), QStringLiteral("投资"),
-                                           QStringLiteral("账目一览")}
-                            << QStringList();
-        QTest::newRow("查询统计") << 3 << QStringLiteral("查询统计") << QStringList{QStringLiteral("账户查询"), QStringLiteral("统计分析")}
-                              << QStringList{QStringLiteral("账户变动查询"), QStringLiteral("指定科目查询"), QStringLiteral("按业务查询"),
-                                             QStringLiteral("历史交易查询"), QStringLiteral("当月余额变化"), QStringLiteral("当年余额变化"),
-                                             QStringLiteral("收支科目统计"), QStringLiteral("收支对比分析"), QStringLiteral("收入分配分析"),
-                                             QStringLiteral("支出分配分析"), QStringLiteral("月份收支统计"), QStringLiteral("年度收支统计")};
+                              << QStringList{QStringLiteral("现金"), QStringLiteral("银行"), QStringLiteral("债务"),
+                                             QStringLiteral("投资"), QStringLiteral("账目一览")}
+                              << QStringList();
+        QTest::newRow("查询统计") << 3 << QStringLiteral("查询统计")
+                                  << QStringList{QStringLiteral("账户查询"), QStringLiteral("统计分析")}
+                                  << QStringList{QStringLiteral("账户变动查询"), QStringLiteral("指定科目查询"),
+                                                 QStringLiteral("按业务查询"),   QStringLiteral("历史交易查询"),
+                                                 QStringLiteral("当月余额变化"), QStringLiteral("当年余额变化"),
+                                                 QStringLiteral("收支科目统计"), QStringLiteral("收支对比分析"),
+                                                 QStringLiteral("收入分配分析"), QStringLiteral("支出分配分析"),
+                                                 QStringLiteral("月份收支统计"), QStringLiteral("年度收支统计")};
         QTest::newRow("基础资料") << 4 << QStringLiteral("基础资料")
-                              << QStringList{QStringLiteral("基础资料"), QStringLiteral("登录设置"), QStringLiteral("电子表格")}
-                              << QStringList{QStringLiteral("科目定义"), QStringLiteral("账户属性"), QStringLiteral("收支摘要"),
-                                             QStringLiteral("登录密码"), QStringLiteral("通讯录"), QStringLiteral("网址登录"),
-                                             QStringLiteral("理财计划"), QStringLiteral("记事"), QStringLiteral("专题")};
+                                  << QStringList{QStringLiteral("基础资料"), QStringLiteral("登录设置"),
+                                                 QStringLiteral("电子表格")}
+                                  << QStringList{QStringLiteral("科目定义"), QStringLiteral("账户属性"),
+                                                 QStringLiteral("收支摘要"), QStringLiteral("登录密码"),
+                                                 QStringLiteral("通讯录"),   QStringLiteral("网址登录"),
+                                                 QStringLiteral("理财计划"), QStringLiteral("记事"),
+                                                 QStringLiteral("专题")};
         QTest::newRow("相关信息") << 5 << QStringLiteral("相关信息")
-                              << QStringList{QStringLiteral("股票"), QStringLiteral("资讯"), QStringLiteral("工具")}
-                              << QStringList{QStringLiteral("股票查询"), QStringLiteral("股票知识"), QStringLiteral("信息查询")};
+                                  << QStringList{QStringLiteral("股票"), QStringLiteral("资讯"), QStringLiteral("工具")}
+                                  << QStringList{QStringLiteral("股票查询"), QStringLiteral("股票知识"),
+                                                 QStringLiteral("信息查询")};
     }
     void pagesGroupsAndSubPages()
     {
@@ -116,24 +124,29 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("actionCaption");
-        QTest::newRow("资产分布") << 1 << QStringLiteral("资产分布") << QStringLiteral("资产分布") << QStringLiteral("图形显示各个账户的资产情况") << QString();
+        QTest::newRow("资产分布") << 1 << QStringLiteral("资产分布") << QStringLiteral("资产分布")
+                                  << QStringLiteral("图形显示各个账户的资产情况") << QString();
         QTest::newRow("债务 over 负债") << 1 << QStringLiteral("FinaTypeDebitAction") << QStringLiteral("债务")
-                                   << QStringLiteral("管理您的债务和债权，如信用卡，应收款，应付款") << QStringLiteral("负债");
+                                        << QStringLiteral("管理您的债务和债权，如信用卡，应收款，应付款")
+                                        << QStringLiteral("负债");
         QTest::newRow("投资 over 股票") << 1 << QStringLiteral("FinaTypeStockAction") << QStringLiteral("投资")
-                                   << QStringLiteral("管理您的投资的股票，基金，债券等理财产品") << QStringLiteral("股票");
+                                        << QStringLiteral("管理您的投资的股票，基金，债券等理财产品")
+                                        << QStringLiteral("股票");
         QTest::newRow("卖股") << 2 << QStringLiteral("FinaLogStockSaleAction") << QStringLiteral("卖股")
-                            << QStringLiteral("卖出股票，资金存到投资账户转出") << QStringLiteral("卖股");
-        QTest::newRow("借入归还 has no hint") << 2 << QStringLiteral("FinaLogNewBackInAction") << QStringLiteral("借入归还") << QString()
-                                        << QStringLiteral("借入归还");
-        QTest::newRow("本月账目") << 2 << QStringLiteral("本月账目") << QStringLiteral("本月账目") << QString() << QString();
+                              << QStringLiteral("卖出股票，资金存到投资账户转出") << QStringLiteral("卖股");
+        QTest::newRow("借入归还 has no hint") << 2 << QStringLiteral("FinaLogNewBackInAction")
+                                              << QStringLiteral("借入归还") << QString() << QStringLiteral("借入归还");
+        QTest::newRow("本月账目") << 2 << QStringLiteral("本月账目") << QStringLiteral("本月账目") << QString()
+                                  << QString();
         QTest::newRow("按业务查询") << 3 << QStringLiteral("FinaQueryItemTypeAction") << QStringLiteral("按业务查询")
-                              << QStringLiteral("根据收入，支出，存款，取款等类别，查询指定时间段的变化") << QStringLiteral("按业务查询");
-        QTest::newRow("网址录") << 4 << QStringLiteral("WebInfoAction") << QStringLiteral("网址录") << QStringLiteral("管理网址信息")
-                             << QStringLiteral("网址录");
-        QTest::newRow("深圳基金") << 5 << QStringLiteral("StockInfoSJAction") << QStringLiteral("深圳基金") << QStringLiteral("显示深圳基金资讯")
-                              << QStringLiteral("深圳基金");
+                                    << QStringLiteral("根据收入，支出，存款，取款等类别，查询指定时间段的变化")
+                                    << QStringLiteral("按业务查询");
+        QTest::newRow("网址录") << 4 << QStringLiteral("WebInfoAction") << QStringLiteral("网址录")
+                                << QStringLiteral("管理网址信息") << QStringLiteral("网址录");
+        QTest::newRow("深圳基金") << 5 << QStringLiteral("StockInfoSJAction") << QStringLiteral("深圳基金")
+                                  << QStringLiteral("显示深圳基金资讯") << QStringLiteral("深圳基金");
         QTest::newRow("理财计算器") << 5 << QStringLiteral("理财计算器") << QStringLiteral("理财计算器")
-                               << QStringLiteral("理财专业计算器，可计算各类存款、贷款利息") << QString();
+                                    << QStringLiteral("理财专业计算器，可计算各类存款、贷款利息") << QString();
     }
     void groupBarItems()
     {
@@ -194,8 +207,9 @@ private slots:
 
         f.logIn();
         QVERIFY(!w.actions().handlersDetached());
-        QTest::mouseClick(w.groupBar(TfrmMain::QueryIndex)->findChild<GroupBarLink *>(QStringLiteral("FinaQueryChgAction")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            w.groupBar(TfrmMain::QueryIndex)->findChild<GroupBarLink *>(QStringLiteral("FinaQueryChgAction")),
+            Qt::LeftButton);
         w.actions().action(QStringLiteral("FinaMonthAction"))->trigger();
         QCOMPARE(early, 1);
         QCOMPARE(late, 1);
@@ -291,9 +305,12 @@ private slots:
     {
         ShellFixture f;
         f.book.dm().LoadDictionaries();
-        const int wallet = Accounts::Save(f.book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money::fromUnits(100), QString()}, Money());
+        const int wallet = Accounts::Save(
+            f.book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money::fromUnits(100), QString()}, Money());
         IncomeExpenseEntry lunch(f.book.dm());
-        QVERIFY(lunch.OpenNew(BusinessKind::Expense, f.book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt()));
+        QVERIFY(lunch.OpenNew(
+            BusinessKind::Expense,
+            f.book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt()));
         lunch.finaId = wallet;
         lunch.SetLineAmount(0, Money::fromUnits(20));
         QVERIFY(lunch.Post());
@@ -360,9 +377,10 @@ private slots:
         QStringList texts;
         for (QAction *a : w.ledgerMenu()->actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(texts, (QStringList{QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("-"), QStringLiteral("借出归还"),
-                                     QStringLiteral("借入归还"), QStringLiteral("设为已还款"), QStringLiteral("-"),
-                                     QStringLiteral("调整余额"), QStringLiteral("导出")}));
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("修改"), QStringLiteral("删除"), QStringLiteral("-"),
+                              QStringLiteral("借出归还"), QStringLiteral("借入归还"), QStringLiteral("设为已还款"),
+                              QStringLiteral("-"), QStringLiteral("调整余额"), QStringLiteral("导出")}));
         QVERIFY(!w.ledgerMenu()->actions().contains(w.actions().action(QStringLiteral("FinaLogDelAction"))));
 
         int restored = 0;
@@ -383,8 +401,10 @@ private slots:
         TfrmMain &w = f.start();
         ui::WelcomePage *page = w.welcomePage();
         QCOMPARE(page->introBox()->toPlainText(),
-                 QStringLiteral("您个人理财的好帮手！\n其独特的电脑记账功能，使您可以安全可靠记账\n努力赚钱，明白花钱，相信它会成为您个人理财的好帮手！"));
-        QVERIFY(page->advantagesBox()->toPlainText().startsWith(QStringLiteral("理财的优点\n\n电子记帐： 简单易懂，随时能管好自己的财富帐 \n")));
+                 QStringLiteral("您个人理财的好帮手！\n其独特的电脑记账功能，使您可以安全可靠记账\n努力赚钱，明白花钱，"
+                                "相信它会成为您个人理财的好帮手！"));
+        QVERIFY(page->advantagesBox()->toPlainText().startsWith(
+            QStringLiteral("理财的优点\n\n电子记帐： 简单易懂，随时能管好自己的财富帐 \n")));
         QVERIFY(page->loginPanel()->isVisible());
         QVERIFY(!page->calendarPlace()->isVisible());
         QVERIFY(!page->advantagesBox()->isVisible());
@@ -404,8 +424,12 @@ private slots:
         ShellFixture f;
         TfrmMain &w = f.start();
         ui::MainStatusBar *bar = w.mainStatusBar();
-        QCOMPARE(bar->tip(), QStringLiteral("尊敬的Lumeno用户，欢迎您：开心记账，幸福理财。在右上角的登录窗口输入密码，默认为417395."));
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")).match(bar->clockText()).hasMatch());
+        QCOMPARE(
+            bar->tip(),
+            QStringLiteral("尊敬的Lumeno用户，欢迎您：开心记账，幸福理财。在右上角的登录窗口输入密码，默认为417395."));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
+                    .match(bar->clockText())
+                    .hasMatch());
         QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("StatusVersion"))->text(), QStringLiteral("版本：2.1"));
         QToolButton *help = bar->helpPane();
         QCOMPARE(help->text(), QStringLiteral("帮助中心"));

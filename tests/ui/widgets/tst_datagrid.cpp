@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -159,8 +159,8 @@ private slots:
         QTest::newRow("money without sign") << moneyAbs << 2 << QVariant(-12345000LL) << "1,234.50";
         QTest::newRow("0.00 rounds") << decimal << 2 << QVariant(123450LL) << "12.35";
         QTest::newRow("three places") << decimal << 3 << QVariant(-10333333LL) << "-1033.333";
-        QTest::newRow("date from stored text") << date << 0 << QVariant(QStringLiteral("2024-03-05 08:30:00"))
-                                               << "2024-03-05";
+        QTest::newRow("date from stored text")
+            << date << 0 << QVariant(QStringLiteral("2024-03-05 08:30:00")) << "2024-03-05";
         QTest::newRow("date from QDate") << date << 0 << QVariant(QDate(2009, 1, 1)) << "2009-01-01";
         QTest::newRow("date blank") << date << 0 << QVariant(QString()) << "";
         QTest::newRow("percent rounds") << int(GridFormat::Percent) << 0 << QVariant(25.4) << "25%";
@@ -176,8 +176,8 @@ private slots:
         model.setHorizontalHeaderLabels({QStringLiteral("V")});
         model.appendRow(itemRow({value}));
         DataGrid grid;
-        grid.setColumns({GridColumn(QStringLiteral("值"), QStringLiteral("V"), GridFormat(format))
-                             .withDecimals(decimals)});
+        grid.setColumns(
+            {GridColumn(QStringLiteral("值"), QStringLiteral("V"), GridFormat(format)).withDecimals(decimals)});
         grid.setModel(&model);
         QCOMPARE(grid.displayText(0, 0), shown);
         QCOMPARE(grid.view()->model()->index(0, 0).data().toString(), shown);
@@ -209,10 +209,9 @@ private slots:
         DataGrid grid;
         GridColumn tracked(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money);
         tracked.summed().footerFormat = GridFormat::Decimal;
-        grid.setColumns({GridColumn(QStringLiteral("收支项目"), QStringLiteral("BatchName"))
-                             .withFooterText(QStringLiteral("合计")),
-                         GridColumn(QStringLiteral("收支"), QStringLiteral("OccurBal"), GridFormat::Money).summed(),
-                         tracked});
+        grid.setColumns(
+            {GridColumn(QStringLiteral("收支项目"), QStringLiteral("BatchName")).withFooterText(QStringLiteral("合计")),
+             GridColumn(QStringLiteral("收支"), QStringLiteral("OccurBal"), GridFormat::Money).summed(), tracked});
         grid.setModel(&model);
         QSignalSpy changed(&grid, &DataGrid::footerChanged);
 
@@ -254,8 +253,8 @@ private slots:
         QStandardItemModel *model = ledgerModel(this);
         DataGrid grid;
         QList<GridColumn> cols = ledgerColumns();
-        cols[1] = GridColumn(QStringLiteral("类型"), QStringLiteral("FinaItemType"), GridFormat::Decimal)
-                      .withFooterValue();
+        cols[1]
+            = GridColumn(QStringLiteral("类型"), QStringLiteral("FinaItemType"), GridFormat::Decimal).withFooterValue();
         cols[2].visible = false;
         grid.setColumns(cols);
         grid.setModel(model);
@@ -395,10 +394,10 @@ private slots:
         model.appendRow(itemRow({QStringLiteral("餐饮"), 0}));
         model.appendRow(itemRow({QStringLiteral("午饭"), 101}));
         DataGrid grid;
-        grid.setColumns({GridColumn(QStringLiteral("科目名称"), QStringLiteral("FinaItemName")),
-                         GridColumn(QStringLiteral("上级科目"), QStringLiteral("FinaItemGroup"))
-                             .withPickList({QStringLiteral("0"), QStringLiteral("101")},
-                                           {QString(), QStringLiteral("餐饮")})});
+        grid.setColumns(
+            {GridColumn(QStringLiteral("科目名称"), QStringLiteral("FinaItemName")),
+             GridColumn(QStringLiteral("上级科目"), QStringLiteral("FinaItemGroup"))
+                 .withPickList({QStringLiteral("0"), QStringLiteral("101")}, {QString(), QStringLiteral("餐饮")})});
         grid.setModel(&model);
         grid.setEditable(true);
         QCOMPARE(grid.displayText(0, 1), QString());
@@ -430,15 +429,15 @@ private slots:
         model.setHorizontalHeaderLabels({QStringLiteral("BatchName"), QStringLiteral("OccurBal"),
                                          QStringLiteral("BusiDate"), QStringLiteral("MyMemo"),
                                          QStringLiteral("IsDel")});
-        model.appendRow(itemRow({QStringLiteral("午饭"), 255000LL, QStringLiteral("2024-03-05 08:30:00"),
-                                 QStringLiteral("旧"), 0LL}));
+        model.appendRow(itemRow(
+            {QStringLiteral("午饭"), 255000LL, QStringLiteral("2024-03-05 08:30:00"), QStringLiteral("旧"), 0LL}));
         DataGrid grid;
-        grid.setColumns({GridColumn(QStringLiteral("收支项目"), QStringLiteral("BatchName")).readOnlyColumn(),
-                         GridColumn(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money)
-                             .withEditDecimals(2),
-                         GridColumn(QStringLiteral("日期"), QStringLiteral("BusiDate"), GridFormat::Date),
-                         GridColumn(QStringLiteral("备注"), QStringLiteral("MyMemo"), GridFormat::Memo),
-                         GridColumn(QStringLiteral("隐藏"), QStringLiteral("IsDel"), GridFormat::Check)});
+        grid.setColumns(
+            {GridColumn(QStringLiteral("收支项目"), QStringLiteral("BatchName")).readOnlyColumn(),
+             GridColumn(QStringLiteral("金额"), QStringLiteral("OccurBal"), GridFormat::Money).withEditDecimals(2),
+             GridColumn(QStringLiteral("日期"), QStringLiteral("BusiDate"), GridFormat::Date),
+             GridColumn(QStringLiteral("备注"), QStringLiteral("MyMemo"), GridFormat::Memo),
+             GridColumn(QStringLiteral("隐藏"), QStringLiteral("IsDel"), GridFormat::Check)});
         grid.setModel(&model);
         grid.resize(600, 300);
         grid.show();

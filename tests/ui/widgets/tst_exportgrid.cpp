@@ -12,10 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -23,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace lumeno;
 using namespace lumeno::ui;
@@ -35,8 +35,8 @@ struct Grid {
     DataGrid grid;
     Grid()
     {
-        model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("Secret"),
-                                         QStringLiteral("Share")});
+        model.setHorizontalHeaderLabels(
+            {QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("Secret"), QStringLiteral("Share")});
         const QList<QVariantList> rows = {{QStringLiteral("张三"), qlonglong(12345000), QStringLiteral("x"), 25},
                                           {QStringLiteral("李四"), qlonglong(-5000), QStringLiteral("y"), 50},
                                           {QStringLiteral("王五"), QVariant(), QStringLiteral("z"), 12.6},
@@ -89,10 +89,11 @@ private slots:
         QCOMPARE(t.columns[0].numberFormat, QString());
         QCOMPARE(t.columns[1].numberFormat, QStringLiteral("#,##0.00##"));
         QCOMPARE(t.columns[2].numberFormat, QStringLiteral("0%"));
-        QCOMPARE(t.rows, (QList<QStringList>{{QStringLiteral("张三"), QStringLiteral("1,234.50"), QStringLiteral("25%")},
-                                             {QStringLiteral("李四"), QStringLiteral("-0.50"), QStringLiteral("50%")},
-                                             {QStringLiteral("王五"), QString(), QStringLiteral("13%")},
-                                             {QStringLiteral("赵六"), QStringLiteral("0.0001"), QString()}}));
+        QCOMPARE(t.rows,
+                 (QList<QStringList>{{QStringLiteral("张三"), QStringLiteral("1,234.50"), QStringLiteral("25%")},
+                                     {QStringLiteral("李四"), QStringLiteral("-0.50"), QStringLiteral("50%")},
+                                     {QStringLiteral("王五"), QString(), QStringLiteral("13%")},
+                                     {QStringLiteral("赵六"), QStringLiteral("0.0001"), QString()}}));
         QCOMPARE(t.footers, (QList<QStringList>{{QString(), QStringLiteral("1,234.0001"), QString()}}));
 
         // Columns as the user arranged them; no footer when the grid hides it.
@@ -100,7 +101,8 @@ private slots:
         g.grid.setFooterVisible(false);
         t = *ExportTableOf(g.grid, QString(), {1});
         QCOMPARE(captions(t), (QStringList{QStringLiteral("比例"), QStringLiteral("姓名"), QStringLiteral("金额")}));
-        QCOMPARE(t.rows, (QList<QStringList>{{QStringLiteral("50%"), QStringLiteral("李四"), QStringLiteral("-0.50")}}));
+        QCOMPARE(t.rows,
+                 (QList<QStringList>{{QStringLiteral("50%"), QStringLiteral("李四"), QStringLiteral("-0.50")}}));
         QVERIFY(t.footers.isEmpty());
     }
 
@@ -109,7 +111,8 @@ private slots:
         QTest::addColumn<bool>("multi");
         QTest::addColumn<QList<int>>("marked");
         QTest::addColumn<QList<int>>("exported");
-        QTest::newRow("the cursor of a single-row grid is no choice") << false << QList<int>{2} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("the cursor of a single-row grid is no choice")
+            << false << QList<int>{2} << QList<int>{0, 1, 2, 3};
         QTest::newRow("nothing marked") << true << QList<int>{} << QList<int>{0, 1, 2, 3};
         QTest::newRow("one row marked is the cursor") << true << QList<int>{1} << QList<int>{0, 1, 2, 3};
         QTest::newRow("two rows marked") << true << QList<int>{3, 1} << QList<int>{1, 3};
@@ -167,9 +170,10 @@ private slots:
         QCOMPARE(prompter.suggestedName, QStringLiteral("通讯录"));
         QFile f(dir.filePath(QStringLiteral("report.csv")));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(),
-                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("\"姓名\";\"金额\";\"比例\"\r\n\"张三\";\"1,234.50\";\"25%\"\r\n"
-                                "\"王五\";\"\";\"13%\"\r\n\"\";\"1,234.0001\";\"\"\r\n").toUtf8());
+        QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF")
+                                  + QStringLiteral("\"姓名\";\"金额\";\"比例\"\r\n\"张三\";\"1,234.50\";\"25%\"\r\n"
+                                                   "\"王五\";\"\";\"13%\"\r\n\"\";\"1,234.0001\";\"\"\r\n")
+                                        .toUtf8());
         QVERIFY(prompter.shown.isEmpty());
 
         // No title: the dialog proposes "未命名".

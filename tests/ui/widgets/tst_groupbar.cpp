@@ -3,8 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QScrollBar>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,9 +21,15 @@ private slots:
         QTest::addColumn<QString>("actionText");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("action caption") << "收入" << "" << "收入";
-        QTest::newRow("mnemonic dropped") << "增加(&I)" << "" << "增加(I)";
-        QTest::newRow("caption overridden") << "负债" << "债务" << "债务";
+        QTest::newRow("action caption") << "收入"
+                                        << ""
+                                        << "收入";
+        QTest::newRow("mnemonic dropped") << "增加(&I)"
+                                          << ""
+                                          << "增加(I)";
+        QTest::newRow("caption overridden") << "负债"
+                                            << "债务"
+                                            << "债务";
     }
     void actionItems()
     {
@@ -79,9 +85,8 @@ private slots:
             ran << QStringLiteral("今天记录");
             selectedWhenRun = bar.selectedItem();
         });
-        GroupBarLink *month = bar.addItem(list, QStringLiteral("本月账目"), QString(), [&] {
-            ran << QStringLiteral("本月账目");
-        });
+        GroupBarLink *month
+            = bar.addItem(list, QStringLiteral("本月账目"), QString(), [&] { ran << QStringLiteral("本月账目"); });
         QAction pay(QStringLiteral("支出"));
         connect(&pay, &QAction::triggered, &bar, [&] { bar.setSelectedItem(month); });
         GroupBarLink *payLink = bar.addItem(cash, &pay, QStringLiteral("现金支出"));
@@ -123,7 +128,8 @@ private slots:
         QTest::newRow("keypad enter") << QList<int>{Qt::Key_Enter} << "收入" << QStringList{QStringLiteral("收入")};
         QTest::newRow("space") << QList<int>{Qt::Key_Space} << "收入" << QStringList{QStringLiteral("收入")};
         QTest::newRow("down into the next group, past a disabled item")
-            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "今天记录" << QStringList{QStringLiteral("今天记录")};
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "今天记录"
+            << QStringList{QStringLiteral("今天记录")};
         QTest::newRow("down stops at the last item")
             << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << "本月账目" << QStringList{};
         QTest::newRow("up stops at the first item") << QList<int>{Qt::Key_Up} << "收入" << QStringList{};

@@ -115,10 +115,10 @@ private slots:
         QTest::newRow("blank is zero") << 2 << "" << 0LL << "0.00" << none;
         QTest::newRow("letters refused") << 3 << "abc" << 70000LL << "abc" << InputHint::notANumber();
         QTest::newRow("a lone sign refused") << 2 << "-" << 70000LL << "-" << InputHint::notANumber();
-        QTest::newRow("full-width digits refused") << 2 << QStringLiteral("１２") << 70000LL << QStringLiteral("１２")
-                                                   << InputHint::notANumber();
-        QTest::newRow("too many decimals refused") << 2 << "1.234" << 70000LL << "1.234"
-                                                   << InputHint::tooManyDecimals(2);
+        QTest::newRow("full-width digits refused")
+            << 2 << QStringLiteral("１２") << 70000LL << QStringLiteral("１２") << InputHint::notANumber();
+        QTest::newRow("too many decimals refused")
+            << 2 << "1.234" << 70000LL << "1.234" << InputHint::tooManyDecimals(2);
     }
     void typedText()
     {

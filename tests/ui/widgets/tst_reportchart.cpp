@@ -10,7 +10,10 @@ using namespace lumeno::ui;
 
 namespace {
 
-Money m(const char *t) { return *Money::parse(QString::fromLatin1(t)); }
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
 
 } // namespace
 
@@ -46,11 +49,13 @@ private slots:
         QTest::addColumn<QStringList>("legend");
         QTest::addColumn<QList<double>>("values");
         QTest::newRow("as given") << false
-            << QStringList{QStringLiteral("工资  1,200.50"), QStringLiteral("退款  -30.00"), QStringLiteral("利息  5.00")}
-            << QList<double>{1200.5, 30, 5};
+                                  << QStringList{QStringLiteral("工资  1,200.50"), QStringLiteral("退款  -30.00"),
+                                                 QStringLiteral("利息  5.00")}
+                                  << QList<double>{1200.5, 30, 5};
         QTest::newRow("ascending") << true
-            << QStringList{QStringLiteral("利息  5.00"), QStringLiteral("退款  -30.00"), QStringLiteral("工资  1,200.50")}
-            << QList<double>{5, 30, 1200.5};
+                                   << QStringList{QStringLiteral("利息  5.00"), QStringLiteral("退款  -30.00"),
+                                                  QStringLiteral("工资  1,200.50")}
+                                   << QList<double>{5, 30, 1200.5};
     }
     void pieSizesByAbsoluteAmountsAndNamesThemInTheLegend()
     {
@@ -59,7 +64,9 @@ private slots:
         QFETCH(QList<double>, values);
         ReportChart chart;
         chart.showLine({{QDate(2026, 1, 1), m("1"), QStringLiteral("1月")}});
-        chart.showPie({{QStringLiteral("工资"), m("1200.5")}, {QStringLiteral("退款"), m("-30")}, {QStringLiteral("利息"), m("5")}},
+        chart.showPie({{QStringLiteral("工资"), m("1200.5")},
+                       {QStringLiteral("退款"), m("-30")},
+                       {QStringLiteral("利息"), m("5")}},
                       ascending ? ReportChart::SliceOrder::Ascending : ReportChart::SliceOrder::AsGiven);
         chart.resize(600, 400);
         chart.show();

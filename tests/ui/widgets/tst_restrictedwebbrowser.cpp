@@ -10,19 +10,21 @@ using lumeno::ui::TRestrictedWebBrowser;
 namespace {
 
 // Records the keys and context-menu requests the page itself receives.
-const QString kPage = QStringLiteral(
-    "<html><body style='height:3000px'><p>页</p><script>"
-    "window.seen = [];"
-    "document.addEventListener('keydown', function (e) { window.seen.push(e.key); });"
-    "document.addEventListener('contextmenu', function () { window.seen.push('menu'); });"
-    "</script></body></html>");
+const QString kPage
+    = QStringLiteral("<html><body style='height:3000px'><p>页</p><script>"
+                     "window.seen = [];"
+                     "document.addEventListener('keydown', function (e) { window.seen.push(e.key); });"
+                     "document.addEventListener('contextmenu', function () { window.seen.push('menu'); });"
+                     "</script></body></html>");
 
 QString seen(QWebEngineView &view)
 {
     QString result;
     bool done = false;
-    view.page()->runJavaScript(QStringLiteral("window.seen ? window.seen.join(',') : ''"),
-                               [&](const QVariant &v) { result = v.toString(); done = true; });
+    view.page()->runJavaScript(QStringLiteral("window.seen ? window.seen.join(',') : ''"), [&](const QVariant &v) {
+        result = v.toString();
+        done = true;
+    });
     if (!QTest::qWaitFor([&] { return done; }, 10000))
         return QStringLiteral("<no answer>");
     return result;
