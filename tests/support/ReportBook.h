@@ -118,7 +118,7 @@ struct ReportBook {
     int transfer(int prop, int first, int second, const char *amount, const QDateTime &when)
     {
         SpeciBusiEntry e(book.dm());
-        if (!e.OpenNew(prop))
+        if (!e.OpenNew(specialKindFromStored(prop)))
             return 0;
         e.busiDate = when;
         e.finaId = first;

@@ -11,14 +11,14 @@
 
 namespace lumeno {
 
-SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
+SpeciBusiEntry::Settings SpeciBusiEntry::settings(SpecialKind p)
 {
     using K = BusinessKind;
     const QList<AccountType> own = {AccountType::Cash, AccountType::Bank, AccountType::Investment};
     const QList<AccountType> debt = {AccountType::Debt};
     const QList<AccountType> mine = {AccountType::Cash, AccountType::Bank};
     switch (p) {
-    case 1:
+    case SpecialKind::Deposit:
         return {QStringLiteral("存款业务"),
                 QStringLiteral("存 款 业 务"),
                 QStringLiteral("存入账户"),
@@ -29,7 +29,7 @@ SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
                 K::Withdrawal,
                 2,
                 3};
-    case 2:
+    case SpecialKind::Withdrawal:
         return {QStringLiteral("取款业务"),
                 QStringLiteral("取 款 业 务"),
                 QStringLiteral("取出账户"),
@@ -40,7 +40,7 @@ SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
                 K::Deposit,
                 4,
                 5};
-    case 3:
+    case SpecialKind::Lending:
         return {QStringLiteral("借出业务"),
                 QStringLiteral("借 出 业 务"),
                 QStringLiteral("对方账户"),
@@ -51,7 +51,7 @@ SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
                 K::Borrowing,
                 6,
                 7};
-    case 4:
+    case SpecialKind::Borrowing:
         return {QStringLiteral("借入业务"),
                 QStringLiteral("借 入 业 务"),
                 QStringLiteral("对方账户"),
@@ -62,7 +62,7 @@ SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
                 K::Lending,
                 8,
                 9};
-    case 5:
+    case SpecialKind::RepayBorrowing:
         return {QStringLiteral("借入归还"),
                 QStringLiteral("借 入 归 还"),
                 QStringLiteral("对方账户"),
@@ -73,7 +73,7 @@ SpeciBusiEntry::Settings SpeciBusiEntry::settings(int p)
                 K::BorrowingRepaid,
                 -1,
                 -1};
-    case 6:
+    case SpecialKind::RepayLending:
         return {QStringLiteral("借出归还"),
                 QStringLiteral("借 出 归 还"),
                 QStringLiteral("对方账户"),
@@ -148,7 +148,7 @@ bool listHas(const QList<AccountRow> &list, int id)
 }
 } // namespace
 
-bool SpeciBusiEntry::OpenNew(int p)
+bool SpeciBusiEntry::OpenNew(SpecialKind p)
 {
     Close();
     m_prop = p;
@@ -181,7 +181,7 @@ bool SpeciBusiEntry::OpenEdit(int speciId)
                             {speciId});
     if (!q.next())
         return false;
-    m_prop = q.value(0).toInt();
+    m_prop = specialKindFromStored(q.value(0).toInt());
     m_oldDate = busiDate = sql::parseDateTime(q.value(1));
     m_oldAmount = amount = Money::fromVariant(q.value(2));
     finaId = q.value(3).toInt();
@@ -196,7 +196,7 @@ bool SpeciBusiEntry::OpenEdit(int speciId)
 bool SpeciBusiEntry::OpenRepay(int s)
 {
     Close();
-    int repaidProp = s == -2 ? 4 : 3;
+    SpecialKind repaidProp = s == -2 ? SpecialKind::Borrowing : SpecialKind::Lending;
     QString repaidMemo;
     if (s >= 0) {
         QSqlQuery q = sql::exec(m_dm.db(),
@@ -205,7 +205,7 @@ bool SpeciBusiEntry::OpenRepay(int s)
                                 {s});
         if (!q.next())
             return false;
-        repaidProp = q.value(0).toInt();
+        repaidProp = specialKindFromStored(q.value(0).toInt());
         amount = Money::fromVariant(q.value(1));
         finaId = q.value(2).toInt();
         finaId2 = q.value(3).toInt();
@@ -213,7 +213,7 @@ bool SpeciBusiEntry::OpenRepay(int s)
         m_repaidId = s;
         m_firstEnabled = m_amountEnabled = false;
     }
-    m_prop = repaidProp == 4 ? 5 : 6;
+    m_prop = repaidProp == SpecialKind::Borrowing ? SpecialKind::RepayBorrowing : SpecialKind::RepayLending;
     const Settings st = settings(m_prop);
     if (s >= 0) {
         memo = repaidMemo.isEmpty() ? st.caption : repaidMemo;
@@ -301,14 +301,14 @@ SpeciBusiEntry::Field SpeciBusiEntry::Post()
             db,
             QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, BusiDate, OccurBal, FinaID, FinaID2, MyMemo, "
                            "RepaidSpeciID) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-            {speciId, m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo,
+            {speciId, stored(m_prop), sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo,
              m_repaidId > 0 ? QVariant(m_repaidId) : QVariant()});
     else
         sql::exec(
             db,
             QStringLiteral("update tSpeciBusi set BusiProp=?, BusiDate=?, OccurBal=?, FinaID=?, FinaID2=?, MyMemo=? "
                            "where SpeciID=?"),
-            {m_prop, sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo, speciId});
+            {stored(m_prop), sql::dateTimeText(busiDate), amount.toVariant(), finaId, finaId2, memo, speciId});
 
     // The first account's batch is positive for an odd kind; the second is its mirror.
     const bool firstGains = stored(s.firstKind) % 2 == 1;

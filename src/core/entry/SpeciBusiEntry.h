@@ -5,6 +5,7 @@
 #include "core/data/AccountType.h"
 #include "core/data/BusinessKind.h"
 #include "core/data/Money.h"
+#include "core/data/SpecialKind.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,7 +32,7 @@ public:
         int firstSlot = -1; // "FinaInfo" slots; repayments use none
         int secondSlot = -1;
     };
-    static Settings settings(int busiProp);
+    static Settings settings(SpecialKind kind);
     static QString repaidMark() { return QStringLiteral("(已归还)"); }
     static QString missingAccountWarning(const QString &caption, const QString &label)
     {
@@ -42,14 +43,14 @@ public:
 
     explicit SpeciBusiEntry(TDM &dm);
 
-    bool OpenNew(int busiProp);
+    bool OpenNew(SpecialKind kind);
     bool OpenEdit(int speciId);
     // A repayment of the record `speciId`, or -1 (a loan) / -2 (a borrowing) without one.
     bool OpenRepay(int speciId);
     void Close();
     bool isOpen() const { return m_open; }
 
-    int busiProp() const { return m_prop; }
+    SpecialKind busiProp() const { return m_prop; }
     int speciId() const { return m_speciId; }
     bool firstAccountEnabled() const { return m_firstEnabled; }
     bool secondAccountEnabled() const { return m_secondEnabled; }
@@ -77,7 +78,7 @@ private:
 
     TDM &m_dm;
     bool m_open = false;
-    int m_prop = 1;
+    SpecialKind m_prop = SpecialKind::Deposit;
     int m_speciId = 0;
     int m_repaidId = 0;
     Money m_oldAmount;

@@ -31,11 +31,11 @@ const QString kStyle = QStringLiteral(
     "QPushButton#SpeciBusiOk:hover { background: #174f97; }"
     "QPushButton#SpeciBusiOk:focus { background: #0f447f; border: 2px solid #9cc2f2; }");
 
-QString titleGroup(int busiProp)
+QString titleGroup(SpecialKind kind)
 {
-    if (busiProp >= 5)
+    if (isRepayment(kind))
         return QStringLiteral("repay");
-    return busiProp >= 3 ? QStringLiteral("loan") : QStringLiteral("transfer");
+    return isLoan(kind) ? QStringLiteral("loan") : QStringLiteral("transfer");
 }
 
 } // namespace
@@ -130,7 +130,7 @@ TSpeciBusiForm::TSpeciBusiForm(TDM &dm, QWidget *parent)
     layout->addLayout(buttons);
 }
 
-bool TSpeciBusiForm::OpenNew(int busiProp)
+bool TSpeciBusiForm::OpenNew(SpecialKind busiProp)
 {
     if (!m_entry.OpenNew(busiProp)) {
         closeEntry();

@@ -28,7 +28,7 @@ public:
 
     // A new deposit, withdrawal, loan or borrowing (1 to 4). False, with the warning and
     // nothing shown, when there is no account for the second side.
-    bool OpenNew(int busiProp);
+    bool OpenNew(SpecialKind busiProp);
     // An existing record of kind 1 to 4; its accounts cannot be changed.
     bool OpenEdit(int speciId);
     // Repays the loan or borrowing `speciId` (its amount and counterparty fixed), or a loan

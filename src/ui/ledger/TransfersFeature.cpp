@@ -24,8 +24,8 @@ namespace lumeno::ui {
 
 namespace {
 
-// The name an open loan (kind 3) or borrowing (kind 4) carries until it is marked repaid.
-QString openLoanName(int loanKind)
+// The name an open loan or borrowing carries until it is marked repaid.
+QString openLoanName(SpecialKind loanKind)
 {
     return SpeciBusiEntry::settings(loanKind).caption;
 }
@@ -70,11 +70,13 @@ void TransfersFeature::wire()
     // The group items hide the other entry dialogs before they open theirs.
     const struct {
         const char16_t *action;
-        int busiProp;
-    } news[] = {
-        {u"FinaLogSaveAction", 1}, {u"FinaLogTakeAction", 2}, {u"FinaLogPreoutAction", 3}, {u"FinaLogPreinAction", 4}};
+        SpecialKind busiProp;
+    } news[] = {{u"FinaLogSaveAction", SpecialKind::Deposit},
+                {u"FinaLogTakeAction", SpecialKind::Withdrawal},
+                {u"FinaLogPreoutAction", SpecialKind::Lending},
+                {u"FinaLogPreinAction", SpecialKind::Borrowing}};
     for (const auto &n : news) {
-        const int prop = n.busiProp;
+        const SpecialKind prop = n.busiProp;
         actions.setHandler(QString::fromUtf16(n.action), [this, host, prop] {
             host->hideAll();
             m_transfer->OpenNew(prop);
@@ -97,10 +99,12 @@ void TransfersFeature::wire()
         m_stock->OpenNew(StockTradeEntry::Sale);
     });
 
-    actions.setHandler(QStringLiteral("FinaLogBackOutAction"), [this] { RepayCurrent(3); });
-    actions.setEnableRule(QStringLiteral("FinaLogBackOutAction"), [this] { return canRepayCurrent(3); });
-    actions.setHandler(QStringLiteral("FinaLogBackInAction"), [this] { RepayCurrent(4); });
-    actions.setEnableRule(QStringLiteral("FinaLogBackInAction"), [this] { return canRepayCurrent(4); });
+    actions.setHandler(QStringLiteral("FinaLogBackOutAction"), [this] { RepayCurrent(SpecialKind::Lending); });
+    actions.setEnableRule(QStringLiteral("FinaLogBackOutAction"),
+                          [this] { return canRepayCurrent(SpecialKind::Lending); });
+    actions.setHandler(QStringLiteral("FinaLogBackInAction"), [this] { RepayCurrent(SpecialKind::Borrowing); });
+    actions.setEnableRule(QStringLiteral("FinaLogBackInAction"),
+                          [this] { return canRepayCurrent(SpecialKind::Borrowing); });
     actions.setHandler(QStringLiteral("FinaLogHadBackAction"), [this] { MarkCurrentRepaid(); });
     actions.setEnableRule(QStringLiteral("FinaLogHadBackAction"), [this] { return canMarkCurrentRepaid(); });
 
@@ -132,7 +136,7 @@ const LedgerRow *TransfersFeature::currentRow() const
     return m_ledger->page()->current();
 }
 
-bool TransfersFeature::canRepayCurrent(int loanKind) const
+bool TransfersFeature::canRepayCurrent(SpecialKind loanKind) const
 {
     const LedgerRow *r = currentRow();
     return r && r->speciId > 0 && r->batchName == openLoanName(loanKind);
@@ -140,10 +144,10 @@ bool TransfersFeature::canRepayCurrent(int loanKind) const
 
 bool TransfersFeature::canMarkCurrentRepaid() const
 {
-    return canRepayCurrent(3) || canRepayCurrent(4);
+    return canRepayCurrent(SpecialKind::Lending) || canRepayCurrent(SpecialKind::Borrowing);
 }
 
-void TransfersFeature::RepayCurrent(int loanKind)
+void TransfersFeature::RepayCurrent(SpecialKind loanKind)
 {
     if (canRepayCurrent(loanKind))
         m_transfer->OpenRepay(currentRow()->speciId);

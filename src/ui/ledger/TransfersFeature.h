@@ -3,6 +3,8 @@
 // dialogs beside the ledger list with the 银行, 债务 and 投资 items and the list's pop-up
 // items, and the holdings panel under the investment accounts.
 
+#include "core/data/SpecialKind.h"
+
 #include <QObject>
 
 namespace lumeno {
@@ -33,9 +35,9 @@ public:
 
     // The pop-up items on the batch under the cursor: repaying an open loan (kind 3) or
     // borrowing (kind 4), and marking either repaid without a repayment.
-    bool canRepayCurrent(int loanKind) const;
+    bool canRepayCurrent(SpecialKind loanKind) const;
     bool canMarkCurrentRepaid() const;
-    void RepayCurrent(int loanKind);
+    void RepayCurrent(SpecialKind loanKind);
     void MarkCurrentRepaid();
 
 private:

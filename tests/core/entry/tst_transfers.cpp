@@ -41,7 +41,7 @@ struct Fixture {
     int transfer(int prop, int first, int second, const char *amount, const QString &memo = {})
     {
         SpeciBusiEntry e(book.dm());
-        e.OpenNew(prop);
+        e.OpenNew(specialKindFromStored(prop));
         if (when.isValid())
             e.busiDate = when;
         e.finaId = first;
@@ -133,7 +133,7 @@ private slots:
                                                QStringLiteral("2|6|-200|借出业务|对方账户[老王]")}));
         SpeciBusiEntry e(f.book.dm());
         QVERIFY(e.OpenRepay(loan));
-        QCOMPARE(e.busiProp(), 6);
+        QCOMPARE(stored(e.busiProp()), 6);
         QVERIFY(!e.firstAccountEnabled() && e.secondAccountEnabled() && !e.amountEnabled());
         QCOMPARE(e.amount, m("200"));
         QCOMPARE(e.finaId, f.debt);
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(f.balance(f.cash), m("1100"));
         SpeciBusiEntry e(f.book.dm());
         QVERIFY(e.OpenRepay(-2));
-        QCOMPARE(e.busiProp(), 5);
+        QCOMPARE(stored(e.busiProp()), 5);
         QVERIFY(e.firstAccountEnabled() && e.amountEnabled());
         QCOMPARE(e.amount, Money());
         e.finaId = f.debt;
@@ -205,7 +205,7 @@ private slots:
         Fixture f;
         RecordingPrompter prompter;
         SpeciBusiEntry e(f.book.dm());
-        QVERIFY(e.OpenNew(prop));
+        QVERIFY(e.OpenNew(specialKindFromStored(prop)));
         if (firstEmpty)
             e.finaId = 0;
         if (same)

@@ -64,7 +64,7 @@ struct Book : test::FeatureFixture {
     int record(int prop, int first, int second, const char *amount)
     {
         SpeciBusiEntry e(book.dm());
-        e.OpenNew(prop);
+        e.OpenNew(specialKindFromStored(prop));
         e.finaId = first;
         e.finaId2 = second;
         e.amount = m(amount);
