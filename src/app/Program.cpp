@@ -13,6 +13,7 @@
 #include "ui/shell/ActionList.h"
 #include "ui/shell/BoxPrompter.h"
 #include "ui/shell/TfrmMain.h"
+#include "ui/widgets/ButtonKeys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -171,6 +172,7 @@ int runProgram(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lumeno"));
     UseChineseInterface();
     useChineseFont();
+    ui::ButtonKeys::Install();
     ui::BoxPrompter prompter;
     Prompter::install(&prompter);
 
