@@ -1,3 +1,4 @@
+#include "BookFiles.h"
 #include "TestSupport.h"
 
 #include "app/SingleInstance.h"
@@ -27,6 +28,8 @@ using namespace lumeno;
 using namespace lumeno::app;
 using lumeno::test::RecordingPrompter;
 
+using namespace lumeno::test;
+
 namespace {
 
 // In child mode this program plays a copy of the program on a book folder for the
@@ -48,40 +51,6 @@ int childMain(const QString &mode, const QString &bookDir)
     if (instance.claim() != SingleInstance::Claim::Running)
         return 5; // should have found the running copy
     return instance.activateRunningCopy() ? 0 : 6;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-// One value read from a book in either form, through a plain copy.
-QVariant scalarIn(const QString &book, const QString &statement)
-{
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("copy.dat"));
-    DataFile::ReplaceFile(book, copy);
-    DataFile::RestoreDataFile(copy);
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(copy);
-        db.open();
-        QSqlQuery q(db);
-        if (q.exec(statement) && q.next())
-            value = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return value;
-}
-
-QByteArray damaged(QByteArray bytes)
-{
-    for (int i = 4096; i < 4096 * 3 && i < bytes.size(); ++i)
-        bytes[i] = char(0xEE);
-    return bytes;
 }
 
 struct Book {

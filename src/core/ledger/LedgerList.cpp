@@ -2,6 +2,7 @@
 
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
+#include "core/ledger/KindTotals.h"
 
 #include <algorithm>
 #include <functional>
@@ -120,26 +121,16 @@ QString LedgerList::typeText(BusinessKind kind)
 
 QString LedgerList::totalsText(const QList<LedgerRow> &rows)
 {
-    Money g, p, s, t, o, i;
+    KindTotals t;
     for (const LedgerRow &r : rows) {
-        g += r.amtGet;
-        p += r.amtPay;
-        s += r.amtBankSave;
-        t += r.amtBankTake;
-        o += r.amtPreOut;
-        i += r.amtPreIn;
+        t.get += r.amtGet;
+        t.pay += r.amtPay;
+        t.bankSave += r.amtBankSave;
+        t.bankTake += r.amtBankTake;
+        t.preOut += r.amtPreOut;
+        t.preIn += r.amtPreIn;
     }
-    QString text
-        = QStringLiteral(" 收入:%1元 支出:%2元 结余:%3元\r\n").arg(g.toString(2), p.toString(2), (g + p).toString(2));
-    if (!s.isZero())
-        text += QStringLiteral(" 存入:%1元").arg(s.toString(2));
-    if (!t.isZero())
-        text += QStringLiteral(" 取出:%1元").arg(t.toString(2));
-    if (!o.isZero())
-        text += QStringLiteral(" 借出:%1元").arg(o.toString(2));
-    if (!i.isZero())
-        text += QStringLiteral(" 借入:%1元").arg(i.toString(2));
-    return text;
+    return t.text(QStringLiteral("\r\n"));
 }
 
 bool LedgerList::canEdit(const LedgerRow &row)

@@ -1,6 +1,7 @@
 #include "core/reports/LedgerQueries.h"
 
 #include "core/data/Sql.h"
+#include "core/ledger/KindTotals.h"
 
 #include <QHash>
 
@@ -206,26 +207,16 @@ QList<BatchLine> LedgerQueries::LoadBatchLines(const QSqlDatabase &db, int batch
 
 QString LedgerQueries::ChangesSummary(const QList<QueryBatch> &rows)
 {
-    Money g, p, s, t, o, i;
+    KindTotals t;
     for (const QueryBatch &r : rows) {
-        g += r.moneyGet();
-        p += r.moneyPay();
-        s += r.bankSave();
-        t += r.bankTake();
-        o += r.preOut();
-        i += r.preIn();
+        t.get += r.moneyGet();
+        t.pay += r.moneyPay();
+        t.bankSave += r.bankSave();
+        t.bankTake += r.bankTake();
+        t.preOut += r.preOut();
+        t.preIn += r.preIn();
     }
-    QString text
-        = QStringLiteral(" 收入:%1元 支出:%2元 结余:%3元").arg(g.toString(2), p.toString(2), (g + p).toString(2));
-    if (!s.isZero())
-        text += QStringLiteral(" 存入:%1元").arg(s.toString(2));
-    if (!t.isZero())
-        text += QStringLiteral(" 取出:%1元").arg(t.toString(2));
-    if (!o.isZero())
-        text += QStringLiteral(" 借出:%1元").arg(o.toString(2));
-    if (!i.isZero())
-        text += QStringLiteral(" 借入:%1元").arg(i.toString(2));
-    return text;
+    return t.text();
 }
 
 QString LedgerQueries::CategorySummary(const QList<CategoryLine> &rows)

@@ -107,38 +107,34 @@ LogInfoPage::LogInfoPage(TDM &dm, ActionList &actions, QWidget *parent, const QD
     QWidget *weekPage = nullptr;
     QWidget *monthPage = nullptr;
     QWidget *yearPage = nullptr;
+    // A period page: its year (and month) lists stacked at the left, the periods beside them.
+    auto lay = [](QHBoxLayout *layout, std::initializer_list<QComboBox *> boxes, QListWidget *periods) {
+        auto *column = new QVBoxLayout;
+        for (QComboBox *box : boxes)
+            column->addWidget(box);
+        column->addStretch(1);
+        layout->addLayout(column);
+        layout->addWidget(periods, 1);
+    };
     QHBoxLayout *dayLayout = page(dayPage);
     m_dayYear = new QComboBox(dayPage);
     m_dayYear->setObjectName(QStringLiteral("LogDayYear"));
     m_dayMonth = new QComboBox(dayPage);
     m_dayMonth->setObjectName(QStringLiteral("LogDayMonth"));
     m_days = periodList(QStringLiteral("LogDays"), dayPage, 2);
-    auto *dayBoxes = new QVBoxLayout;
-    dayBoxes->addWidget(m_dayYear);
-    dayBoxes->addWidget(m_dayMonth);
-    dayBoxes->addStretch(1);
-    dayLayout->addLayout(dayBoxes);
-    dayLayout->addWidget(m_days, 1);
+    lay(dayLayout, {m_dayYear, m_dayMonth}, m_days);
 
     QHBoxLayout *weekLayout = page(weekPage);
     m_weekYear = new QComboBox(weekPage);
     m_weekYear->setObjectName(QStringLiteral("LogWeekYear"));
     m_weeks = periodList(QStringLiteral("LogWeeks"), weekPage, 4);
-    auto *weekBoxes = new QVBoxLayout;
-    weekBoxes->addWidget(m_weekYear);
-    weekBoxes->addStretch(1);
-    weekLayout->addLayout(weekBoxes);
-    weekLayout->addWidget(m_weeks, 1);
+    lay(weekLayout, {m_weekYear}, m_weeks);
 
     QHBoxLayout *monthLayout = page(monthPage);
     m_monthYear = new QComboBox(monthPage);
     m_monthYear->setObjectName(QStringLiteral("LogMonthYear"));
     m_months = periodList(QStringLiteral("LogMonths"), monthPage, 1);
-    auto *monthBoxes = new QVBoxLayout;
-    monthBoxes->addWidget(m_monthYear);
-    monthBoxes->addStretch(1);
-    monthLayout->addLayout(monthBoxes);
-    monthLayout->addWidget(m_months, 1);
+    lay(monthLayout, {m_monthYear}, m_months);
 
     QHBoxLayout *yearLayout = page(yearPage);
     m_years = periodList(QStringLiteral("LogYears"), yearPage, 2);

@@ -35,6 +35,19 @@ void drawCoin(QPainter &p, const QPointF &centre, qreal w, qreal h)
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(top.adjusted(w * 0.16, h * 0.16, -w * 0.16, -h * 0.16));
 }
+
+// The largest pixel size up to `wanted` at which `text` fits in `room`.
+int fittingPixelSize(QFont font, const QString &text, int wanted, qreal room)
+{
+    int size = qMax(wanted, 1);
+    for (; size > 9; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    return size;
+}
+
 } // namespace
 
 QIcon ShellPictures::appIcon()
@@ -110,22 +123,6 @@ QIcon ShellPictures::helpGlyph(int size)
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
     return QIcon(pm);
 }
-
-namespace {
-
-// The largest pixel size up to `wanted` at which `text` fits in `room`.
-int fittingPixelSize(QFont font, const QString &text, int wanted, qreal room)
-{
-    int size = qMax(wanted, 1);
-    for (; size > 9; --size) {
-        font.setPixelSize(size);
-        if (QFontMetricsF(font).horizontalAdvance(text) <= room)
-            break;
-    }
-    return size;
-}
-
-} // namespace
 
 void ShellPictures::paintBanner(QPainter &p, const QRect &area, const QString &title)
 {

@@ -1,3 +1,4 @@
+#include "BookFiles.h"
 #include "TestSupport.h"
 
 #include "core/data/Backup.h"
@@ -15,14 +16,9 @@
 
 using namespace lumeno;
 
-namespace {
+using namespace lumeno::test;
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
+namespace {
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -38,34 +34,6 @@ QString newBook(const QTemporaryDir &dir)
     if (!Schema::CreateDataFile(path, QStringLiteral("417395"), &error))
         qFatal("%s", qPrintable(error));
     return path;
-}
-
-// The same book with the page that holds the schema wrecked, the header kept.
-QByteArray damaged(QByteArray bytes)
-{
-    for (int i = 4096; i < 4096 * 3 && i < bytes.size(); ++i)
-        bytes[i] = char(0xEE);
-    return bytes;
-}
-
-// One value read from a book in either form, through a plain copy.
-QVariant scalarIn(const QString &book, const QString &statement)
-{
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("copy.dat"));
-    DataFile::ReplaceFile(book, copy);
-    DataFile::RestoreDataFile(copy);
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(copy);
-        db.open();
-        QSqlQuery q(db);
-        if (q.exec(statement) && q.next())
-            value = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return value;
 }
 
 void touch(const QString &path, const QDateTime &when)

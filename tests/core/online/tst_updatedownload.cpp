@@ -1,3 +1,4 @@
+#include "BookFiles.h"
 #include "LoopbackHttpServer.h"
 #include "core/online/SelfReplace.h"
 #include "core/online/UpdateDownload.h"
@@ -12,18 +13,13 @@
 using lumeno::SelfReplace;
 using lumeno::UpdateDownload;
 using lumeno::test::LoopbackHttpServer;
+using lumeno::test::readAll;
 
 namespace {
 
 QString signTool()
 {
     return qEnvironmentVariable("LUMENO_BIN_DIR") + QStringLiteral("/lumeno-sign");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes, bool executable = false)

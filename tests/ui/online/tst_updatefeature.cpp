@@ -1,4 +1,5 @@
 #include "../shell/ShellFixture.h"
+#include "BookFiles.h"
 
 #include "LoopbackHttpServer.h"
 #include "app/Features.h"
@@ -19,6 +20,7 @@
 
 using namespace lumeno;
 using lumeno::test::LoopbackHttpServer;
+using lumeno::test::readAll;
 using lumeno::test::ShellFixture;
 using lumeno::ui::UpdateFeature;
 
@@ -26,12 +28,6 @@ namespace {
 
 const QByteArray kOld = "#!/bin/sh\necho old \"$@\" > ran.txt\n";
 const QByteArray kNew = "#!/bin/sh\necho new \"$@\" > ran.txt\n";
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A logged-in window whose update check reads a page on a loopback server, for a program
 // file in a temporary folder; `running` stands for the program that has to end first.
