@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when missing.
+# With --package also what making and checking the Debian package needs (scripts/package.sh).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -8,6 +9,11 @@ packages=(
   libxcb1-dev qt6-translations-l10n
   xvfb xauth xdotool python3 python3-lunardate python3-xlrd ccache
 )
+if [ "${1:-}" = "--package" ]; then
+  # dpkg-shlibdeps and file find the libraries' packages; rsvg-convert renders the icons;
+  # the validators check the menu entry, the metadata and the package; man reads the page.
+  packages+=(dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian man-db)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -6,6 +6,7 @@
 #include "app/StartSequence.h"
 #include "core/data/DataPaths.h"
 #include "core/data/PasswordStore.h"
+#include "core/data/ProgramVersion.h"
 #include "core/data/Prompter.h"
 #include "core/data/Schema.h"
 #include "core/data/TDM.h"
@@ -36,17 +37,20 @@ namespace {
 struct Options {
     bool createData = false;
     bool help = false;
+    bool version = false;
     QString dataDir;
     QString bad; // the option that could not be read
 };
 
 const QString kUsage
-    = QStringLiteral("用法：lumeno [--data-dir 文件夹] [--create-data] [--service-base URL] [--help]\n"
+    = QStringLiteral("用法：lumeno [--data-dir 文件夹] [--create-data] [--service-base URL] [--version] [--help]\n"
                      "  --data-dir 文件夹  使用该文件夹中的账本；文件夹中没有数据文件时新建一个（便携账本）\n"
                      "  --create-data      数据文件夹中没有数据文件时新建一个，然后结束\n"
                      "  --service-base URL 本次运行使用的在线服务地址（http 或 https）\n"
+                     "  --version          显示版本号，然后结束\n"
                      "  --help, -h         列出这些选项，然后结束\n"
-                     "不带 --data-dir 时，账本在程序所在的文件夹中；该文件夹不可写时，在用户的数据文件夹中。");
+                     "不带 --data-dir 时，账本在程序所在的文件夹中；程序已安装到系统中（如 /usr/bin）或该文件夹不可写时，"
+                     "在用户的数据文件夹 $XDG_DATA_HOME/lumeno（通常是 ~/.local/share/lumeno）中。");
 
 Options parseOptions(int argc, char *argv[])
 {
@@ -57,6 +61,8 @@ Options parseOptions(int argc, char *argv[])
             o.createData = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--data-dir" && i + 1 < argc)
             o.dataDir = QString::fromLocal8Bit(argv[++i]);
         else if (a.startsWith("--data-dir=") && a.size() > 11)
@@ -157,6 +163,10 @@ int runProgram(int argc, char *argv[])
     const Options options = parseOptions(argc, argv);
     if (options.help) {
         QTextStream(stdout) << kUsage << Qt::endl;
+        return 0;
+    }
+    if (options.version) {
+        QTextStream(stdout) << QStringLiteral("Lumeno %1").arg(ProgramVersion::number()) << Qt::endl;
         return 0;
     }
     if (!options.bad.isEmpty()) {

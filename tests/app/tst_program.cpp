@@ -5,6 +5,7 @@
 #include "core/data/DataFile.h"
 #include "core/data/DataPaths.h"
 #include "core/data/PasswordStore.h"
+#include "core/data/ProgramVersion.h"
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
@@ -82,8 +83,14 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        for (const char *option : {"--data-dir", "--create-data", "--help"})
+        for (const char *option : {"--data-dir", "--create-data", "--version", "--help"})
             QVERIFY2(out.contains(QLatin1String(option)), option);
+
+        p.start(programFile(), {QStringLiteral("--version")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("Lumeno ") + ProgramVersion::number());
 
         p.start(programFile(), {QStringLiteral("--no-such-option")});
         QVERIFY(p.waitForFinished(30000));

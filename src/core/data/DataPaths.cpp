@@ -1,30 +1,20 @@
 #include "core/data/DataPaths.h"
 
+#include "core/install/InstallLayout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace lumeno {
-
-namespace {
-bool isWritableDir(const QString &dir)
-{
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".write-probe-XXXXXX")));
-    return probe.open();
-}
-} // namespace
 
 DataPaths DataPaths::resolve(const QString &explicitDir, const QString &programDir)
 {
     if (!explicitDir.isEmpty())
         return DataPaths(QDir(explicitDir).absolutePath());
-    if (isWritableDir(programDir))
-        return DataPaths(QDir(programDir).absolutePath());
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(user);
-    return DataPaths(user);
+    const QString dir = InstallLayout(programDir).defaultDataDir();
+    QDir().mkpath(dir);
+    return DataPaths(dir);
 }
 
 QString DataPaths::dataFile() const

@@ -10,7 +10,8 @@ class DataPaths
 {
 public:
     // `explicitDir` from --data-dir wins; otherwise the program's directory when it is
-    // writable, else the per-user data location.
+    // writable and the program is not installed under a prefix, else the per-user folder
+    // $XDG_DATA_HOME/lumeno.
     static DataPaths resolve(const QString &explicitDir, const QString &programDir);
     explicit DataPaths(const QString &dir) : m_dir(dir) {}
 

@@ -4,7 +4,9 @@
 #include "core/data/DbTransaction.h"
 #include "core/data/ProgramVersion.h"
 #include "core/data/Sql.h"
+#include "core/install/InstallLayout.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -63,10 +65,24 @@ void run(const QSqlDatabase &db, const QString &statement, const QVariantList &b
     sql::exec(db, statement, binds);
 }
 
-// Reads a tab-separated seed file from the resources, skipping comments and blanks.
-QList<QStringList> readSeed(const QString &resource)
+// An installed program reads a seed file from its share folder; any other, or an installed
+// one whose file is missing, the copy built into the program.
+QString seedFile(const QString &name)
+{
+    if (QCoreApplication::instance()) {
+        const InstallLayout layout = InstallLayout::ofRunningProgram();
+        const QString installed = layout.file(QStringLiteral("seed/") + name);
+        if (layout.isInstalled() && QFileInfo(installed).isFile())
+            return installed;
+    }
+    return QStringLiteral(":/seed/") + name;
+}
+
+// Reads a tab-separated seed file, skipping comments and blanks.
+QList<QStringList> readSeed(const QString &name)
 {
     initSeedResources();
+    const QString resource = seedFile(name);
     QList<QStringList> rows;
     QFile f(resource);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -219,7 +235,7 @@ void Schema::Seed(const QSqlDatabase &db, const QDate &today, const QString &sto
     // Categories take their identifiers from the same counter the category page uses.
     QHash<QString, int> topIds;
     int nextId = 0;
-    for (const QStringList &row : readSeed(QStringLiteral(":/seed/categories.tsv"))) {
+    for (const QStringList &row : readSeed(QStringLiteral("categories.tsv"))) {
         const int type = row.value(0).toInt();
         const QString name = row.value(1).trimmed();
         const QString parent = row.value(2).trimmed();
@@ -236,7 +252,7 @@ void Schema::Seed(const QSqlDatabase &db, const QDate &today, const QString &sto
     }
     run(db, QStringLiteral("insert into dIDInfo(IDType, IDValue) values('FinaItemID', ?)"), {nextId});
 
-    for (const QStringList &row : readSeed(QStringLiteral(":/seed/stock_directory.tsv")))
+    for (const QStringList &row : readSeed(QStringLiteral("stock_directory.tsv")))
         run(db, QStringLiteral("insert into dStock(StockMarket, StockType, StockNo, StockName) values(?, ?, ?, ?)"),
             {row.value(0), row.value(1), row.value(2), row.value(3)});
 }

@@ -1,5 +1,7 @@
 #include "core/desktop/Shortcut.h"
 
+#include "core/install/InstallLayout.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +84,7 @@ QString CreateShortcut(const QString &target, const QString &name, const QString
     for (const QString &a : arguments)
         exec << execArgument(a);
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nComment=%1\nExec=%2\n"
-                                        "Path=%3\nTerminal=false\nCategories=Office;Finance;\n")
+                                        "Path=%3\nIcon=lumeno\nTerminal=false\nCategories=Office;Finance;\n")
                              .arg(escapeValue(name), escapeValue(exec.join(QLatin1Char(' '))),
                                   escapeValue(QFileInfo(target).absolutePath()));
     f.write(text.toUtf8());
@@ -92,8 +94,13 @@ QString CreateShortcut(const QString &target, const QString &name, const QString
 QString CreateQuickLaunchShortcut(const QString &programFile, const QString &title, const QStringList &arguments,
                                   const QString &folderOverride)
 {
-    if (arguments.isEmpty())
+    if (arguments.isEmpty()) {
+        // An installed program has its entry in the system's menu already; a second one of
+        // the user's own would show the program twice.
+        if (InstallLayout(QFileInfo(programFile).absolutePath()).isInstalled())
+            return {};
         return CreateShortcut(programFile, title, {}, ShortcutKind::QuickLaunch, folderOverride);
+    }
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash(arguments.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
     return CreateShortcut(programFile, QStringLiteral("%1 (%2)").arg(title, arguments.last()), arguments,

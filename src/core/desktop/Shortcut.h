@@ -17,7 +17,9 @@ enum class ShortcutKind { Desktop = 0, SendTo = 1, QuickLaunch = 2, StartMenu = 
 QString CreateShortcut(const QString &target, const QString &name, const QStringList &arguments, ShortcutKind kind,
                        const QString &folderOverride = {}, const QString &fileName = {});
 // The launcher of this start: a book in a folder chosen with --data-dir gets a launcher
-// of its own that opens that folder again, beside the one of the default book.
+// of its own that opens that folder again, beside the one of the default book. An installed
+// program (bin/ with share/lumeno beside it) has the system menu's entry for the default
+// book and gets none of its own: an empty text is returned.
 QString CreateQuickLaunchShortcut(const QString &programFile, const QString &title, const QStringList &arguments = {},
                                   const QString &folderOverride = {});
 

@@ -67,8 +67,10 @@ void VersionCheck::pageRead(QNetworkReply *reply)
     if (status.toInt() < 400) {
         const UpdatePage::Result result = UpdatePage::Parse(text);
         const QUrl address = UpdatePage::downloadUrl(result);
-        if (!address.isEmpty())
+        if (!address.isEmpty()) {
+            m_announced = result.version;
             emit downloadWanted(address);
+        }
     }
     emit afterCheck(afterCheckPage());
     emit finished();

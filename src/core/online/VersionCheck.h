@@ -23,6 +23,8 @@ public:
     // Reads the update page; only the first call of a run does anything.
     void Start();
     bool started() const { return m_started; }
+    // The version the update page named when it asked for a download.
+    QString announcedVersion() const { return m_announced; }
 
 signals:
     // The page named another version and where to fetch it.
@@ -37,6 +39,7 @@ private:
 
     QNetworkAccessManager *m_net = nullptr;
     bool m_started = false;
+    QString m_announced;
 };
 
 } // namespace lumeno

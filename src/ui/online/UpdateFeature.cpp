@@ -1,6 +1,7 @@
 #include "ui/online/UpdateFeature.h"
 
 #include "core/data/Prompter.h"
+#include "core/install/InstallLayout.h"
 #include "core/online/SelfReplace.h"
 #include "core/online/UpdateDownload.h"
 #include "core/online/UpdateSignature.h"
@@ -77,8 +78,15 @@ void UpdateFeature::showAfterCheck(const QUrl &page)
 
 void UpdateFeature::StartDownload(const QUrl &address)
 {
-    if (m_download)
+    if (m_download || m_toldPackageManager)
         return;
+    // A program the package manager installed is never replaced by its own hand: the user
+    // learns of the new version and updates it with the package manager.
+    if (updateWayFor(InstallLayout(QFileInfo(m_options.programPath).absolutePath())) == UpdateWay::PackageManager) {
+        m_toldPackageManager = true;
+        ShowInfo(packageManagerUpdateMessage(m_check->announcedVersion()));
+        return;
+    }
     m_download = new UpdateDownload(address, SelfReplace::newFile(m_options.programPath), m_options.publicKey, this);
     connect(m_download, &UpdateDownload::progress, this, [this](qint64 received, qint64 total) {
         m_progress->setRange(0, total > 0 ? 1000 : 0);

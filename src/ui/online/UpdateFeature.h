@@ -2,7 +2,8 @@
 // The version check after login and the signed self-update: reads the update page, shows
 // the after-check page in a hidden restricted browser, fetches a newer program beside the
 // running one with progress in the status bar, and on a verified file hands over to the
-// replacement script and closes the window.
+// replacement script and closes the window. A program the system's package manager installed
+// is not replaced: the user is told to update it with that package manager.
 
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,7 @@ private:
     QPointer<UpdateDownload> m_download;
     QPointer<TRestrictedWebBrowser> m_hidden;
     QProgressBar *m_progress;
+    bool m_toldPackageManager = false;
 };
 
 } // namespace lumeno::ui

@@ -1,9 +1,9 @@
 #include "ui/shell/THelpForm.h"
 
 #include "core/data/Prompter.h"
+#include "core/install/InstallLayout.h"
 
 #include <QBitmap>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
@@ -107,7 +107,8 @@ THelpForm::THelpForm(QWidget *owner) : QWidget(owner, Qt::Dialog | Qt::Frameless
 
 QUrl THelpForm::helpAddress()
 {
-    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html"));
+    // Beside the program in a build or a portable copy, in the share folder when installed.
+    return QUrl::fromLocalFile(InstallLayout::ofRunningProgram().file(QStringLiteral("help/index.html")));
 }
 
 void THelpForm::ShowCentredOn(QWidget *over)

@@ -105,9 +105,11 @@ private slots:
             keys.insert(line.left(eq), line.mid(eq + 1));
         }
         QCOMPARE(keys.keys(), (QStringList{QStringLiteral("Categories"), QStringLiteral("Comment"),
-                                           QStringLiteral("Exec"), QStringLiteral("Name"), QStringLiteral("Path"),
+                                           QStringLiteral("Exec"), QStringLiteral("Icon"), QStringLiteral("Name"),
+                                           QStringLiteral("Path"),
                                            QStringLiteral("Terminal"), QStringLiteral("Type")}));
         QCOMPARE(keys.value(QStringLiteral("Terminal")), QStringLiteral("false"));
+        QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("lumeno"));
         QVERIFY(unescapeValue(keys.value(QStringLiteral("Name"))).startsWith(title));
         QCOMPARE(execArguments(unescapeValue(keys.value(QStringLiteral("Exec")))), QStringList{program} + arguments);
     }

@@ -3,6 +3,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "app/Features.h"
+#include "core/install/InstallLayout.h"
 #include "core/online/SelfReplace.h"
 #include "core/online/ServiceAddress.h"
 #include "core/online/UpdateDownload.h"
@@ -100,6 +101,7 @@ private slots:
     void sameVersionOpensOnlyTheAfterCheckPage();
     void refusedUpdateKeepsTheProgram_data();
     void refusedUpdateKeepsTheProgram();
+    void packagedProgramIsLeftToThePackageManager();
     // Last: the closing window ends the application's event loops for good.
     void signedUpdateReplacesTheProgram();
 };
@@ -156,6 +158,40 @@ void tst_UpdateFeature::refusedUpdateKeepsTheProgram()
     QVERIFY(!feature.progressBar()->isVisible());
     QCOMPARE(u.files(), QStringList{QStringLiteral("prog")});
     QCOMPARE(readAll(u.program), kOld);
+}
+
+// A program the system's package manager installed tells of the new version and fetches
+// nothing: the package manager replaces its files, never the program itself.
+void tst_UpdateFeature::packagedProgramIsLeftToThePackageManager()
+{
+    Update u;
+    const QString bin = u.dir.filePath(QStringLiteral("usr/bin"));
+    const QString share = u.dir.filePath(QStringLiteral("usr/share/lumeno"));
+    QVERIFY(QDir().mkpath(bin) && QDir().mkpath(share));
+    QFile marker(QDir(share).filePath(InstallLayout::packageMarkerName()));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QString program = QDir(bin).filePath(QStringLiteral("prog"));
+    QVERIFY(QFile::rename(u.program, program));
+    u.program = program;
+    u.announce(QStringLiteral("当前版本:2.2.0"));
+    u.publish(kNew, kNew);
+    UpdateFeature &feature = u.open();
+    QSignalSpy finished(feature.check(), &VersionCheck::finished);
+    u.logIn();
+    QVERIFY(finished.wait(20000));
+
+    QCOMPARE(u.prompter.shown.size(), 1);
+    QCOMPARE(u.prompter.shown.last().icon, Prompter::Icon::Information);
+    QCOMPARE(u.prompter.lastText(), packageManagerUpdateMessage(QStringLiteral("当前版本:2.2.0")));
+    QVERIFY(u.prompter.lastText().contains(QStringLiteral("2.2.0")));
+    QVERIFY(!feature.download());
+    QVERIFY(!u.server.requests.contains(QStringLiteral("/dl/prog")));
+    QVERIFY(u.window->isVisible());
+    QCOMPARE(readAll(u.program), kOld);
+    QCOMPARE(QDir(bin).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("prog")});
+    // The after-check page still opens.
+    QTRY_COMPARE_WITH_TIMEOUT(feature.hiddenBrowser()->title(), QStringLiteral("ad"), 20000);
 }
 
 void tst_UpdateFeature::sameVersionOpensOnlyTheAfterCheckPage()
