@@ -59,7 +59,7 @@ configure_file(${PKG}/${APP_ID}.metainfo.xml.in ${OUT}/${APP_ID}.metainfo.xml @O
 install(FILES ${PKG}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${OUT}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${OUT}/lumeno.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PKG}/copyright ${OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PKG}/copyright ${OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumeno)
 # The installed program reads this marker: a newer version is the package manager's to install.
 file(WRITE ${OUT}/installed-by-package "deb\n")
 install(FILES ${OUT}/installed-by-package DESTINATION ${CMAKE_INSTALL_DATADIR}/lumeno)
@@ -83,12 +83,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, qt6-qpa-plugins, libqt6webenginecore6-bin, qt6-translations-l10n, fonts-noto-cjk")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personal finance book with a Chinese interface")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "personal finance book with a Chinese interface
- Lumeno keeps one user's money in one book: cash, bank, debt and investment
- accounts, income and expense entries over a two-level category tree,
- deposits and withdrawals, loans and their repayment, and stock trades with
- their holdings. Queries, statistics and charts, an account overview and a
- financial report, export of result tables, personal record books and a
- lunar calendar sit beside the ledger. Books are kept in
- ~/.local/share/lumeno, with daily backups.")
+# The extended description; CPack puts the summary before it and indents each line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumeno keeps one user's money in one book: cash, bank, debt and investment
+accounts, income and expense entries over a two-level category tree,
+deposits and withdrawals, loans and their repayment, and stock trades with
+their holdings. Queries, statistics and charts, an account overview and a
+financial report, export of result tables, personal record books and a
+lunar calendar sit beside the ledger. Books are kept in the user's data
+folder (~/.local/share/lumeno), with daily backups.")
 include(CPack)

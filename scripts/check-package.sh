@@ -32,7 +32,7 @@ dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/org.lumeno.Lumeno.desktop"
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.lumeno.Lumeno.metainfo.xml"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$unpacked/usr/share/man/man1/lumeno.1.gz" >/dev/null
-lintian --fail-on error --suppress-tags running-with-root-privileges "$deb"
+lintian --fail-on error "$deb"
 
 # Installed as a user installs it, run, and removed again.
 export DEBIAN_FRONTEND=noninteractive
