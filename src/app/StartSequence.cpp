@@ -2,6 +2,7 @@
 
 #include "app/StartupTaskRunner.h"
 #include "core/data/Backup.h"
+#include "core/data/BackupSecrets.h"
 #include "core/data/CrashPoint.h"
 #include "core/data/DataFile.h"
 #include "core/data/DbError.h"
@@ -12,6 +13,7 @@
 #include "core/data/Schema.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
+#include "core/data/WebPasswordVault.h"
 #include "core/desktop/Shortcut.h"
 #include "core/ledger/RunningBalance.h"
 
@@ -84,7 +86,11 @@ void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &h
 {
     const QSqlDatabase db = dm.db();
     Schema::Upgrade(db, options.programPath);
-    // A book from before the password was hashed keeps it readable until this start.
+    // A book from before the password was hashed keeps it readable until this start, and
+    // so do its kept copies: those are sealed first, so that a crash in between leaves the
+    // book to start the same work again.
+    if (PasswordStore::HasPlainSecrets(db) || WebPasswordVault::HasPlainPasswords(db))
+        SealSecretsInBackups(options.paths.backupDir(), std::nullopt);
     PasswordStore::ConvertPlainPassword(db);
     Schema::EnsureColumns(db);
     Schema::EnsureIndexes(db);

@@ -298,6 +298,21 @@ QString PasswordStore::TrimLoginText(const QString &typed)
     return typed.mid(begin, end - begin);
 }
 
+bool PasswordStore::VerifyLogin(const QString &stored, const QString &typed, QString *accepted)
+{
+    const QString trimmed = TrimLoginText(typed);
+    for (const QString &candidate : {trimmed, typed}) {
+        if (VerifyPassword(stored, candidate)) {
+            if (accepted)
+                *accepted = candidate;
+            return true;
+        }
+        if (trimmed == typed)
+            break;
+    }
+    return false;
+}
+
 QString PasswordStore::SealRecovery(const QString &password, const QString &answer)
 {
     ensureSodium();
@@ -349,6 +364,13 @@ bool PasswordStore::IsRecoveryRecord(const QString &text)
     return parseRecord(text).has_value();
 }
 
+bool PasswordStore::HasPlainSecrets(const QSqlDatabase &db)
+{
+    const StoredSettings s = readSettings(db);
+    return s.present
+           && ((!s.loginPwd.isEmpty() && !IsHash(s.loginPwd)) || (!s.answer.isEmpty() && !IsRecoveryRecord(s.answer)));
+}
+
 bool PasswordStore::ConvertPlainPassword(const QSqlDatabase &db)
 {
     const StoredSettings s = readSettings(db);
@@ -373,14 +395,19 @@ bool PasswordStore::ConvertPlainPassword(const QSqlDatabase &db)
         answer = s.answer;
     }
     const bool enabled = s.enabled && !answer.isEmpty();
-    const SecureDelete wipe(db);
-    sql::exec(db, QStringLiteral("update dSysCfg set LoginPwd=?, PwdFoundEnabled=?, PwdAnswer=?"),
-              {loginPwd, enabled ? 1 : 0, answer});
+    {
+        const SecureDelete wipe(db);
+        sql::exec(db, QStringLiteral("update dSysCfg set LoginPwd=?, PwdFoundEnabled=?, PwdAnswer=?"),
+                  {loginPwd, enabled ? 1 : 0, answer});
+    }
+    SecureDelete::FoldLogNow(db);
     return true;
 }
 
 void PasswordStore::SavePassword(const QSqlDatabase &db, const QString &newPassword, const QString &currentPassword)
 {
+    if (!IsAcceptablePassword(newPassword))
+        throw std::invalid_argument("login password with a blank at either end");
     const QString loginPwd = HashPassword(newPassword);
     const SecureDelete wipe(db);
     DbTransaction t(db);

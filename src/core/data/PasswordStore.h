@@ -32,6 +32,21 @@ public:
     static bool VerifyPassword(const QString &stored, const QString &typed);
     // The login panel's text without leading and trailing blanks and control characters.
     static QString TrimLoginText(const QString &typed);
+    // The login drops blanks and control characters at either end of what is typed, so a
+    // password that begins or ends with one could never be entered: such a password is
+    // refused wherever one is set.
+    static bool IsAcceptablePassword(const QString &password) { return TrimLoginText(password) == password; }
+    static QString unacceptablePasswordMessage()
+    {
+        return QStringLiteral("登录密码的开头和结尾不能是空格或控制字符（登录时会把它们去掉），请重新输入。");
+    }
+    // The login: `typed` without its blanks at either end; a password that an earlier
+    // program saved with such blanks is still taken when typed exactly. On success
+    // `accepted` gets the password that matched.
+    static bool VerifyLogin(const QString &stored, const QString &typed, QString *accepted);
+    // Whether the settings still keep the login password or the recovery answer in clear.
+    // Throws DbError.
+    static bool HasPlainSecrets(const QSqlDatabase &db);
 
     // The recovery record: `password` sealed under `answer`. The record also carries the
     // answer's key sealed under the password, so that the password can be changed later
@@ -45,13 +60,14 @@ public:
     static bool RecoveryMatchesPassword(const QString &record, const QString &password);
     static bool IsRecoveryRecord(const QString &text);
 
-    // Converts a book that still keeps LoginPwd (and PwdAnswer) in plain text. Returns
-    // whether anything was changed. Throws DbError.
+    // Converts a book that still keeps LoginPwd (and PwdAnswer) in plain text, and folds the
+    // engine's log into the file at once so that the old text leaves the disk with it.
+    // Returns whether anything was changed. Throws DbError.
     static bool ConvertPlainPassword(const QSqlDatabase &db);
 
     // The password page's "修改": `newPassword` exactly as typed (empty switches the login
-    // off from the next start on). `currentPassword` is the password in force, which keeps
-    // an enabled recovery record pointing at the new password. Throws DbError.
+    // off from the next start on); std::invalid_argument for one that is not acceptable. `currentPassword` is the
+    // password in force, which keeps an enabled recovery record pointing at the new password. Throws DbError.
     static void SavePassword(const QSqlDatabase &db, const QString &newPassword, const QString &currentPassword);
     // The password page's "设置". A blank `answer` keeps the answer already set, if there
     // is one that `currentPassword` opens. Throws DbError.

@@ -14,6 +14,11 @@ public:
     SecureDelete(const SecureDelete &) = delete;
     SecureDelete &operator=(const SecureDelete &) = delete;
 
+    // Folds the write-ahead log into the file and empties it. Until then the pages a secret
+    // was rewritten in keep their old content in the file. False when the engine could not
+    // fold all of it now (another reader); the next fold completes it.
+    static bool FoldLogNow(const QSqlDatabase &db);
+
 private:
     QSqlDatabase m_db;
     int m_previous = 0;

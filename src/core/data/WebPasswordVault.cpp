@@ -219,16 +219,28 @@ bool WebPasswordVault::IsSealed(const QString &stored)
     return stored.startsWith(kSealTag);
 }
 
-void WebPasswordVault::Unlock(const QSqlDatabase &db, const QString &loginPassword)
+namespace {
+
+// Makes `key` for `db` from the login password and seals what is still in clear; true when
+// something was sealed.
+bool prepareKey(const QSqlDatabase &db, const QString &loginPassword, KeyMemory &key)
 {
     ensureSodium();
-    Lock();
+    bool sealed = false;
     const SecureDelete wipe(db);
     DbTransaction t(db);
     QSqlQuery q = sql::exec(db, QStringLiteral("select WebKeySalt from dSysCfg"));
     const bool hasRow = q.next();
-    const std::optional<Salt> stored = hasRow ? parseSalt(q.value(0).toString()) : std::nullopt;
+    const QString storedSalt = hasRow ? q.value(0).toString() : QString();
+    const std::optional<Salt> stored = hasRow ? parseSalt(storedSalt) : std::nullopt;
     q.finish();
+    if (hasRow && !storedSalt.isEmpty() && !stored) {
+        // What was sealed under the damaged salt opens with no other: a new salt would
+        // leave it behind for good. Kept as it is, a repaired salt or a backup still opens it.
+        for (const StoredPassword &p : storedPasswords(db))
+            if (WebPasswordVault::IsSealed(p.stored))
+                throw WebPasswordVault::Unavailable(QStringLiteral("网址录的密钥数据已损坏"));
+    }
 
     // A book without a settings row has nowhere to keep a salt: its key comes from a fixed
     // one (it has no login password either). A salt is made once there is a row, and what
@@ -237,14 +249,13 @@ void WebPasswordVault::Unlock(const QSqlDatabase &db, const QString &loginPasswo
     fixed.ops = costOps();
     fixed.mem = costMem();
     fixed.bytes = QByteArray(qsizetype(crypto_pwhash_SALTBYTES), '\0');
-    KeyMemory key;
     derive(key, loginPassword, stored ? *stored : fixed);
     if (hasRow && !stored) {
         const Salt salt = newSalt();
         KeyMemory next;
         derive(next, loginPassword, salt);
         for (const StoredPassword &p : storedPasswords(db)) {
-            if (!IsSealed(p.stored))
+            if (!WebPasswordVault::IsSealed(p.stored))
                 continue;
             if (const std::optional<QString> plain = open(p.stored, key.bytes))
                 sql::exec(db, QStringLiteral("update dWebInfo set LoginPwd=? where ID=?"),
@@ -254,12 +265,48 @@ void WebPasswordVault::Unlock(const QSqlDatabase &db, const QString &loginPasswo
         std::swap(key.bytes, next.bytes);
     }
     for (const StoredPassword &p : storedPasswords(db)) {
-        if (!IsSealed(p.stored))
+        if (!WebPasswordVault::IsSealed(p.stored)) {
             sql::exec(db, QStringLiteral("update dWebInfo set LoginPwd=? where ID=?"),
                       {seal(p.stored, key.bytes), p.id});
+            sealed = true;
+        }
     }
     t.commit();
+    return sealed;
+}
+
+} // namespace
+
+bool WebPasswordVault::Unlock(const QSqlDatabase &db, const QString &loginPassword)
+{
+    ensureSodium();
+    Lock();
+    KeyMemory key;
+    const bool sealed = prepareKey(db, loginPassword, key);
     m_key = key.release();
+    // The pages the passwords were rewritten in still hold them in clear until the log is
+    // folded into the file.
+    if (sealed)
+        SecureDelete::FoldLogNow(db);
+    return sealed;
+}
+
+bool WebPasswordVault::SealPlainPasswords(const QSqlDatabase &db, const QString &loginPassword)
+{
+    ensureSodium();
+    KeyMemory key;
+    const bool sealed = prepareKey(db, loginPassword, key);
+    if (sealed)
+        SecureDelete::FoldLogNow(db);
+    return sealed;
+}
+
+bool WebPasswordVault::HasPlainPasswords(const QSqlDatabase &db)
+{
+    for (const StoredPassword &p : storedPasswords(db))
+        if (!IsSealed(p.stored))
+            return true;
+    return false;
 }
 
 QString WebPasswordVault::Seal(const QString &plain) const
@@ -278,10 +325,39 @@ std::optional<QString> WebPasswordVault::Open(const QString &stored) const
     return open(stored, m_key);
 }
 
+bool WebPasswordVault::CanOpen(const QString &stored) const
+{
+    if (!IsSealed(stored))
+        return true;
+    std::optional<QString> plain = open(stored, m_key);
+    if (!plain)
+        return false;
+    plain->fill(QLatin1Char('\0'));
+    return true;
+}
+
+QString WebPasswordVault::ChangeRefusal(const QSqlDatabase &db) const
+{
+    if (!m_key)
+        return QStringLiteral("网址录的密码在这次登录时没有解锁，现在修改登录密码会使它们再也无法打开，"
+                              "所以暂不能修改。请重新启动程序，登录后再试。");
+    int unopened = 0;
+    for (const StoredPassword &p : storedPasswords(db))
+        if (!CanOpen(p.stored))
+            ++unopened;
+    if (unopened > 0)
+        return QStringLiteral("网址录中有 %1 个密码无法用当前的登录密码解开，现在修改登录密码会使它们再也无法打开，"
+                              "所以暂不能修改。")
+            .arg(unopened);
+    return {};
+}
+
 void WebPasswordVault::ChangePassword(const QSqlDatabase &db, const QString &newPassword,
                                       const std::function<void()> &sameTransaction)
 {
     ensureSodium();
+    if (const QString refusal = ChangeRefusal(db); !refusal.isEmpty())
+        throw Unavailable(refusal);
     const Salt salt = newSalt();
     KeyMemory key;
     derive(key, newPassword, salt);
@@ -292,9 +368,9 @@ void WebPasswordVault::ChangePassword(const QSqlDatabase &db, const QString &new
             sameTransaction();
         for (const StoredPassword &p : storedPasswords(db)) {
             std::optional<QString> plain = Open(p.stored);
-            // A password this key cannot open is kept as it is rather than lost.
+            // Checked above; a value that fails now stops the change before anything is lost.
             if (!plain)
-                continue;
+                throw Unavailable(QStringLiteral("网址录中有密码无法解开，登录密码未修改。"));
             sql::exec(db, QStringLiteral("update dWebInfo set LoginPwd=? where ID=?"), {seal(*plain, key.bytes), p.id});
         }
         sql::exec(db, QStringLiteral("update dSysCfg set WebKeySalt=?"), {saltText(salt)});

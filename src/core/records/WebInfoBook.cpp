@@ -49,6 +49,12 @@ std::optional<QString> WebInfoBook::password(int row) const
     return WebPasswordVault::instance().Open(text(row, kPwd));
 }
 
+bool WebInfoBook::passwordLocked(int row) const
+{
+    const QString stored = text(row, kPwd);
+    return !stored.isEmpty() && !WebPasswordVault::instance().CanOpen(stored);
+}
+
 bool WebInfoBook::setPassword(int row, const QString &plain)
 {
     return setValue(row, kPwd, WebPasswordVault::instance().Seal(plain));

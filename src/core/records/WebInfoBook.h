@@ -28,6 +28,8 @@ public:
 
     // The row's password in clear; nothing when it cannot be opened.
     std::optional<QString> password(int row) const;
+    // A stored password that cannot be opened now: the key is locked or is not its key.
+    bool passwordLocked(int row) const;
     // Seals the typed password into the row's pending edit.
     bool setPassword(int row, const QString &plain);
 

@@ -2,15 +2,18 @@
 
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
+#include "core/data/WebPasswordVault.h"
 #include "ui/records/RecordBookBinding.h"
 #include "ui/records/RecordPageFrame.h"
 #include "ui/records/RecordTopBar.h"
 #include "ui/shell/ActionList.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/ExportGrid.h"
+#include "ui/widgets/SecretClipboard.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -24,7 +27,8 @@ const QString kOpenUrl = QStringLiteral("OpenUrl");
 } // namespace
 
 WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_book(dm), m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QWidget(parent), m_dm(dm), m_book(dm), m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); }),
+      m_clipboard(new SecretClipboard(this))
 {
     setObjectName(QStringLiteral("WebInfoPage"));
     auto *bar = new RecordTopBar(this);
@@ -67,6 +71,8 @@ WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
     overrides.insert(kPwd, {[this](int row) -> QVariant {
                                 if (m_book.text(row, kPwd).isEmpty())
                                     return QString();
+                                if (m_book.passwordLocked(row))
+                                    return lockedText();
                                 if (row == m_revealed) {
                                     if (const std::optional<QString> plain = m_book.password(row))
                                         return *plain;
@@ -76,7 +82,7 @@ WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
                             [this](int row, const QVariant &value) {
                                 const QString typed = value.toString();
                                 // An editor opened on the mask and left as it was changes nothing.
-                                if (typed == maskText() && row != m_revealed)
+                                if ((typed == maskText() || typed == lockedText()) && row != m_revealed)
                                     return true;
                                 bool taken = false;
                                 try {
@@ -103,6 +109,8 @@ WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
         if (index.column() == m_grid->columnIndex(kOpenUrl))
             OpenSite(index.row());
     });
+
+    m_grid->view()->installEventFilter(this);
 
     m_memo = FrameRecordPage(this, bar, m_grid, m_binding,
                              {QStringLiteral("备注"), QStringLiteral("WebInfoMemo"), QStringLiteral("MyMemo")});
@@ -171,8 +179,10 @@ void WebInfoPage::TogglePassword()
     if (was == row) {
         m_revealed = -1;
     } else {
-        if (!m_book.text(row, kPwd).isEmpty() && !m_book.password(row)) {
-            ShowWarning(QStringLiteral("这个密码无法解密。"));
+        if (m_book.passwordLocked(row)) {
+            ShowWarning(WebPasswordVault::instance().isUnlocked()
+                            ? QStringLiteral("这个密码无法解密。")
+                            : QStringLiteral("网址录的密码在这次登录时没有解锁，不能显示。"));
             return;
         }
         m_revealed = row;
@@ -180,6 +190,23 @@ void WebInfoPage::TogglePassword()
     if (was >= 0)
         m_binding->model()->rowChanged(was);
     m_binding->model()->rowChanged(row);
+}
+
+bool WebInfoPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view itself would copy what the cell shows, a revealed password included, and
+    // leave it on the clipboard for good.
+    if (watched == m_grid->view() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        const QModelIndex current = m_grid->view()->currentIndex();
+        if (current.isValid() && current.column() == m_grid->columnIndex(kPwd) && current.row() == m_revealed) {
+            if (const std::optional<QString> plain = m_book.password(current.row()))
+                m_clipboard->Copy(*plain);
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WebInfoPage::hideEvent(QHideEvent *event)

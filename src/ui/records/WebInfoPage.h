@@ -1,9 +1,11 @@
 #pragma once
 // The "网址登录" page: web sites with their logins edited in place, a type filter that
 // keeps its choice when the types are re-read, search, the "打开" link column and the memo.
-// Passwords show masked; "显示密码" reveals the current row's until the row is left.
+// Passwords show masked; "显示密码" reveals the current row's until the row is left. A
+// revealed password copied with the copy key leaves the clipboard again after a while.
 
 #include "core/records/WebInfoBook.h"
+#include "ui/widgets/ExportGrid.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -23,6 +25,7 @@ namespace lumeno::ui {
 class ActionList;
 class DataGrid;
 class RecordBookBinding;
+class SecretClipboard;
 
 class WebInfoPage : public QWidget
 {
@@ -33,7 +36,9 @@ public:
 
     WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent = nullptr);
 
-    static QString maskText() { return QStringLiteral("••••••"); }
+    static QString maskText() { return MaskedCellText(); }
+    // A stored password that cannot be opened in this run.
+    static QString lockedText() { return QStringLiteral("（已锁定）"); }
 
     // The page is shown: the type list rebuilt, then the sites of the filter.
     void Show();
@@ -59,9 +64,12 @@ public:
     QLineEdit *searchField() const { return m_search; }
     QPlainTextEdit *memo() const { return m_memo; }
     QToolButton *exportButton() const { return m_export; }
+    // Takes a copied password off the clipboard again after a while.
+    SecretClipboard *secretClipboard() const { return m_clipboard; }
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TDM &m_dm;
@@ -74,6 +82,7 @@ private:
     QPlainTextEdit *m_memo;
     RecordBookBinding *m_binding;
     UrlOpener m_opener;
+    SecretClipboard *m_clipboard;
     int m_revealed = -1;
     bool m_refilling = false;
 };

@@ -102,10 +102,21 @@ bool PasswordPage::Open()
 void PasswordPage::SavePassword()
 {
     const QString typed = m_password->text();
+    if (!PasswordStore::IsAcceptablePassword(typed)) {
+        ShowWarning(PasswordStore::unacceptablePasswordMessage());
+        m_password->selectAll();
+        m_password->setFocus();
+        return;
+    }
+    WebPasswordVault &vault = WebPasswordVault::instance();
+    if (const QString refusal = vault.ChangeRefusal(m_dm.db()); !refusal.isEmpty()) {
+        ShowWarning(refusal);
+        return;
+    }
     // The web book's passwords follow the login password in the same transaction, so that
     // they never rest under a key that no password gives.
-    WebPasswordVault::instance().ChangePassword(
-        m_dm.db(), typed, [&] { PasswordStore::SavePassword(m_dm.db(), typed, m_state.sessionPassword); });
+    vault.ChangePassword(m_dm.db(), typed,
+                         [&] { PasswordStore::SavePassword(m_dm.db(), typed, m_state.sessionPassword); });
     m_state.sessionPassword = typed;
     ShowInfo(QStringLiteral("密码修改完成! "));
 }

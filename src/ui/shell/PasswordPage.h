@@ -27,7 +27,8 @@ public:
 
     // Fills the page from dSysCfg; false (and nothing filled) when there is no row.
     bool Open();
-    // "修改": the password exactly as typed.
+    // "修改": the password exactly as typed; refused, with the reason, when it begins or
+    // ends with a blank or while the web login book's passwords could not follow it.
     void SavePassword();
     // "设置": recovery on or off, its question and answer.
     void SaveRecoverySettings();

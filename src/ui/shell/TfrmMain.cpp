@@ -1,5 +1,7 @@
 #include "ui/shell/TfrmMain.h"
 
+#include "core/data/BackupSecrets.h"
+#include "core/data/DataPaths.h"
 #include "core/data/DbError.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/Prompter.h"
@@ -20,12 +22,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <new>
 
 namespace lumeno::ui {
 
@@ -539,9 +543,9 @@ void TfrmMain::TryLogin()
         return;
     }
     QLineEdit *field = m_welcome->passwordEdit();
-    const QString typed = PasswordStore::TrimLoginText(field->text());
-    if (PasswordStore::VerifyPassword(m_login.password, typed)) {
-        m_login.sessionPassword = typed;
+    QString accepted;
+    if (PasswordStore::VerifyLogin(m_login.password, field->text(), &accepted)) {
+        m_login.sessionPassword = accepted;
         FinishLogin();
         return;
     }
@@ -571,14 +575,25 @@ void TfrmMain::unlockWebPasswords()
 {
     // The web book's passwords open only with the key of the password in force; without
     // it the book shows them locked, and the rest of the program works as before.
+    QString why;
     try {
+        // Copies kept from before the passwords were sealed are sealed first, so that a
+        // crash in between leaves the book to start the same work again.
+        if (WebPasswordVault::HasPlainPasswords(m_dm.db()))
+            SealSecretsInBackups(DataPaths(QFileInfo(m_dm.filePath()).absolutePath()).backupDir(),
+                                 m_login.sessionPassword);
         WebPasswordVault::instance().Unlock(m_dm.db(), m_login.sessionPassword);
+        return;
     } catch (const DbError &e) {
-        Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(), e.message());
-    } catch (const std::exception &) {
-        Prompter::current().message(Prompter::Icon::Critical, QCoreApplication::applicationName(),
-                                    QStringLiteral("网址录的密码无法解锁。"));
+        why = e.message();
+    } catch (const WebPasswordVault::Unavailable &e) {
+        why = e.why();
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("没有足够的内存计算密钥");
+    } catch (const std::exception &e) {
+        why = QString::fromLocal8Bit(e.what());
     }
+    ShowWarning(WebPasswordVault::unlockFailedMessage(why));
 }
 
 void TfrmMain::OpenPasswordPage()

@@ -73,8 +73,11 @@ std::optional<ExportTable> ExportTableOf(const DataGrid &grid, const QString &ti
             return std::nullopt;
         QStringList cells;
         cells.reserve(shown.size());
-        for (const int c : std::as_const(shown))
-            cells << model->displayText(r, c);
+        for (const int c : std::as_const(shown)) {
+            const QString text = model->displayText(r, c);
+            // a password revealed on screen is never written out
+            cells << (model->column(c).maskedInput && !text.isEmpty() ? MaskedCellText() : text);
+        }
         table.rows << cells;
     }
     if (grid.isFooterVisible()) {

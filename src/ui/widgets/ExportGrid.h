@@ -25,9 +25,17 @@ void ExportGrid(DataGrid &grid, const QString &title);
 QList<int> RowsToExport(const DataGrid &grid);
 
 // The table as the grid shows it: visible columns in their shown order, each cell's
-// display text, the footer row when the grid shows one. Nothing when `progress` stops it.
+// display text (MaskedCellText for a hidden-input column), the footer row when the grid
+// shows one. Nothing when `progress` stops it.
 std::optional<ExportTable> ExportTableOf(const DataGrid &grid, const QString &title, const QList<int> &rows,
                                          const ExportProgress &progress = {});
+
+// What an export writes for a non-empty cell of a column whose editor hides what is typed
+// (a password), whatever the cell shows at the moment.
+inline QString MaskedCellText()
+{
+    return QStringLiteral("••••••");
+}
 
 // Exports more rows than this show progress and can be stopped.
 constexpr int ExportProgressThreshold = 2000;

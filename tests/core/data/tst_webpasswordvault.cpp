@@ -117,6 +117,80 @@ private slots:
         QCOMPARE(vault.Open(storedPwd(book, id)).value_or(QString()), kSecret);
     }
 
+    // A change that the stored passwords could not follow is refused before anything is
+    // written: the salt, the passwords and the login password stay as they were.
+    void changeRefusedWhenAPasswordCannotFollow_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("key locked") << QStringLiteral("locked");
+        QTest::newRow("a password sealed under another key") << QStringLiteral("foreign");
+    }
+    void changeRefusedWhenAPasswordCannotFollow()
+    {
+        QFETCH(QString, state);
+        TempBook book;
+        WebPasswordVault &vault = WebPasswordVault::instance();
+        vault.Unlock(book.db(), QStringLiteral("417395"));
+        const qlonglong own = addSite(book, vault.Seal(kSecret));
+        if (state == QLatin1String("foreign")) {
+            // sealed under another password (a copied row, a half-done change)
+            vault.Unlock(book.db(), QStringLiteral("another"));
+            addSite(book, vault.Seal(QStringLiteral("foreign")));
+            vault.Unlock(book.db(), QStringLiteral("417395"));
+        } else {
+            vault.Lock();
+        }
+        const QString salt = book.scalar(QStringLiteral("select WebKeySalt from dSysCfg")).toString();
+        const QString before = storedPwd(book, own);
+        const QString loginPwd = book.scalar(QStringLiteral("select LoginPwd from dSysCfg")).toString();
+        QVERIFY(!vault.ChangeRefusal(book.db()).isEmpty());
+        bool ran = false;
+        QVERIFY_THROWS_EXCEPTION(WebPasswordVault::Unavailable,
+                                 vault.ChangePassword(book.db(), QStringLiteral("new-pass"), [&] { ran = true; }));
+        QVERIFY(!ran);
+        QCOMPARE(book.scalar(QStringLiteral("select WebKeySalt from dSysCfg")).toString(), salt);
+        QCOMPARE(storedPwd(book, own), before);
+        QCOMPARE(book.scalar(QStringLiteral("select LoginPwd from dSysCfg")).toString(), loginPwd);
+        vault.Unlock(book.db(), QStringLiteral("417395"));
+        QCOMPARE(vault.Open(storedPwd(book, own)).value_or(QString()), kSecret);
+    }
+
+    // A damaged salt is kept, so the passwords sealed under it are not stranded behind a
+    // new one: with the salt repaired (or a backup) they open again.
+    void damagedSaltStrandsNothing()
+    {
+        TempBook book;
+        WebPasswordVault &vault = WebPasswordVault::instance();
+        vault.Unlock(book.db(), QStringLiteral("417395"));
+        const qlonglong id = addSite(book, vault.Seal(kSecret));
+        const QString salt = book.scalar(QStringLiteral("select WebKeySalt from dSysCfg")).toString();
+        const QString damaged = salt.left(salt.size() - 6);
+        book.exec(QStringLiteral("update dSysCfg set WebKeySalt=?"), {damaged});
+        const QString before = storedPwd(book, id);
+
+        QVERIFY_THROWS_EXCEPTION(WebPasswordVault::Unavailable, vault.Unlock(book.db(), QStringLiteral("417395")));
+        QVERIFY(!vault.isUnlocked());
+        QCOMPARE(book.scalar(QStringLiteral("select WebKeySalt from dSysCfg")).toString(), damaged);
+        QCOMPARE(storedPwd(book, id), before);
+        QVERIFY(!vault.ChangeRefusal(book.db()).isEmpty());
+
+        book.exec(QStringLiteral("update dSysCfg set WebKeySalt=?"), {salt});
+        vault.Unlock(book.db(), QStringLiteral("417395"));
+        QCOMPARE(vault.Open(storedPwd(book, id)).value_or(QString()), kSecret);
+    }
+
+    // With nothing sealed under it, a damaged salt is simply replaced.
+    void damagedSaltWithNothingSealedIsReplaced()
+    {
+        TempBook book;
+        book.exec(QStringLiteral("update dSysCfg set WebKeySalt='lumeno-webkey$m=1$x'"));
+        const qlonglong id = addSite(book, kSecret);
+        WebPasswordVault &vault = WebPasswordVault::instance();
+        QVERIFY(vault.Unlock(book.db(), QStringLiteral("417395")));
+        QVERIFY(WebPasswordVault::IsSealed(storedPwd(book, id)));
+        QCOMPARE(vault.Open(storedPwd(book, id)).value_or(QString()), kSecret);
+    }
+
     void lockedVaultWritesNothingInClear()
     {
         QVERIFY(!WebPasswordVault::instance().isUnlocked());

@@ -10,12 +10,16 @@
 #include "ui/records/TLogInfoQueryForm.h"
 #include "ui/records/TopicInfoPage.h"
 #include "ui/records/WebInfoPage.h"
+#include "ui/shell/PasswordPage.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridModel.h"
+#include "ui/widgets/SecretClipboard.h"
 
 #include <QAction>
 #include <QBrush>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,6 +265,101 @@ private slots:
         const QString text = QString::fromUtf8(csv.readAll());
         QVERIFY(text.contains(WebInfoPage::maskText()));
         QVERIFY(!text.contains(QStringLiteral("p@ss")));
+    }
+
+    // A revealed password copied with the copy key leaves the clipboard after the delay,
+    // unless something else was copied since; an export writes the mask even for the
+    // revealed row.
+    void revealedPasswordLeavesTheClipboardAndNeverAnExport_data()
+    {
+        QTest::addColumn<bool>("copiedSince");
+        QTest::newRow("still on the clipboard") << false;
+        QTest::newRow("something else copied since") << true;
+    }
+    void revealedPasswordLeavesTheClipboardAndNeverAnExport()
+    {
+        QFETCH(bool, copiedSince);
+        RecordsFixture f;
+        f.open();
+        f.run(QStringLiteral("WebInfoAction"));
+        WebInfoPage *page = RecordsFeature::webPage(*f.window);
+        QCOMPARE(page->secretClipboard()->delay(), std::chrono::milliseconds(30000));
+        page->secretClipboard()->setDelay(std::chrono::milliseconds(300));
+        f.run(QStringLiteral("WebInfoAddAction"));
+        QVERIFY(edit(page->grid(), 0, QStringLiteral("LoginPwd"), QStringLiteral("p@ss-秘")));
+        page->binding()->save();
+        QTableView *view = page->grid()->view();
+        view->setCurrentIndex(view->model()->index(0, page->grid()->columnIndex(QStringLiteral("LoginPwd"))));
+        page->TogglePassword();
+        QCOMPARE(shown(page->grid(), 0, QStringLiteral("LoginPwd")), QStringLiteral("p@ss-秘"));
+
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("p@ss-秘"));
+        if (copiedSince)
+            clipboard->setText(QStringLiteral("mine"));
+        QTest::qWait(100);
+        QCOMPARE(clipboard->text(), copiedSince ? QStringLiteral("mine") : QStringLiteral("p@ss-秘"));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->secretClipboard()->holdsSecret(), 5000);
+        QCOMPARE(clipboard->text(), copiedSince ? QStringLiteral("mine") : QString());
+
+        QTemporaryDir dir;
+        f.prompter.fileNames = {dir.filePath(QStringLiteral("sites"))};
+        f.prompter.fileTypes = {GridExport::Csv - 1};
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        QFile csv(dir.filePath(QStringLiteral("sites.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY(text.contains(WebInfoPage::maskText()));
+        QVERIFY(!text.contains(QStringLiteral("p@ss")));
+        QCOMPARE(page->revealedRow(), 0);
+    }
+
+    // A key that could not be made at login: the user is told, the passwords show as locked
+    // (not as empty or as ordinary masks), and the login password cannot be changed, so
+    // that nothing sealed is lost.
+    void lockedWebPasswordsAreToldAndKept()
+    {
+        RecordsFixture f;
+        WebPasswordVault &vault = WebPasswordVault::instance();
+        vault.Unlock(f.book.db(), PasswordStore::initialPassword());
+        f.book.exec(QStringLiteral("insert into dWebInfo(WebType, WebName, WebUrl, LoginPwd) values('论坛', '站', "
+                                   "'http://a.test', ?)"),
+                    {vault.Seal(QStringLiteral("p@ss-秘"))});
+        vault.Lock();
+        const QString salt = f.book.scalar(QStringLiteral("select WebKeySalt from dSysCfg")).toString();
+        f.book.exec(QStringLiteral("update dSysCfg set WebKeySalt=?"), {salt.left(salt.size() - 4)});
+        const QString sealed = f.book.scalar(QStringLiteral("select LoginPwd from dWebInfo")).toString();
+        const QString loginPwd = f.book.scalar(QStringLiteral("select LoginPwd from dSysCfg")).toString();
+
+        f.open();
+        QVERIFY(f.window->loggedIn());
+        QCOMPARE(f.warnings(), 1);
+        QCOMPARE(f.prompter.lastText(),
+                 WebPasswordVault::unlockFailedMessage(QStringLiteral("网址录的密钥数据已损坏")));
+
+        f.run(QStringLiteral("WebInfoAction"));
+        WebInfoPage *page = RecordsFeature::webPage(*f.window);
+        QCOMPARE(shown(page->grid(), 0, QStringLiteral("LoginPwd")), WebInfoPage::lockedText());
+        page->TogglePassword();
+        QCOMPARE(shown(page->grid(), 0, QStringLiteral("LoginPwd")), WebInfoPage::lockedText());
+        QCOMPARE(f.warnings(), 2);
+
+        f.window->actions().action(QStringLiteral("DefPwdAction"))->trigger();
+        PasswordPage *pwdPage = f.window->passwordPage();
+        pwdPage->passwordEdit()->setText(QStringLiteral("新密码"));
+        QTest::mouseClick(pwdPage->saveButton(), Qt::LeftButton);
+        QCOMPARE(f.warnings(), 3);
+        QCOMPARE(f.prompter.lastText(), vault.ChangeRefusal(f.book.db()));
+        QVERIFY(f.prompter.lastText().contains(QStringLiteral("暂不能修改")));
+        QCOMPARE(f.book.scalar(QStringLiteral("select LoginPwd from dSysCfg")).toString(), loginPwd);
+        QCOMPARE(f.book.scalar(QStringLiteral("select LoginPwd from dWebInfo")).toString(), sealed);
+
+        // the repaired salt gives every password back
+        f.book.exec(QStringLiteral("update dSysCfg set WebKeySalt=?"), {salt});
+        vault.Unlock(f.book.db(), PasswordStore::initialPassword());
+        QCOMPARE(vault.Open(sealed).value_or(QString()), QStringLiteral("p@ss-秘"));
     }
 
     void onlyWebAddressesAreOpened_data()

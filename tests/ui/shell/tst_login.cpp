@@ -54,8 +54,9 @@ private slots:
         QTest::newRow("two wrong, third press ends even when right")
             << QStringLiteral("s3cret") << QString()
             << QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("s3cret")} << false << 2 << true;
-        QTest::newRow("saved with blanks can never be entered")
-            << QStringLiteral(" pad ") << QString() << QStringList{QStringLiteral(" pad ")} << false << 1 << false;
+        // An earlier program saved passwords as typed: typed exactly, such a one still opens.
+        QTest::newRow("saved with blanks by an earlier program")
+            << QStringLiteral(" pad ") << QString() << QStringList{QStringLiteral(" pad ")} << true << 0 << false;
         QTest::newRow("empty password skips the login")
             << QString() << QString() << QStringList() << true << 0 << false;
         QTest::newRow("no settings row skips the login")
@@ -224,7 +225,8 @@ private slots:
         QTest::newRow("new password") << QStringLiteral("新密码") << QStringLiteral("新密码") << true << true;
         QTest::newRow("old password refused") << QStringLiteral("新密码") << QStringLiteral("417395") << true << false;
         QTest::newRow("empty switches the login off") << QString() << QString() << false << true;
-        QTest::newRow("saved with a blank") << QStringLiteral("abc ") << QStringLiteral("abc ") << true << false;
+        QTest::newRow("typed with blanks around, saved without")
+            << QStringLiteral("abc") << QStringLiteral(" abc ") << true << true;
     }
     void savedPasswordHonouredAtNextStart()
     {
@@ -252,6 +254,41 @@ private slots:
         const QString stored = f.book.scalar(QStringLiteral("select LoginPwd from dSysCfg")).toString();
         if (!saved.isEmpty())
             QVERIFY(!stored.contains(saved.trimmed()));
+    }
+
+    // The login drops blanks at either end of what is typed, so a password with one there
+    // is refused with the reason; the password in force stays and still opens the book,
+    // and the recovery still reveals it.
+    void passwordWithBlankAtEitherEndIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("leading blank") << QStringLiteral(" abc");
+        QTest::newRow("trailing blank") << QStringLiteral("abc ");
+        QTest::newRow("trailing tab") << QStringLiteral("abc\t");
+        QTest::newRow("ideographic space") << QStringLiteral("　abc");
+    }
+    void passwordWithBlankAtEitherEndIsRefused()
+    {
+        QFETCH(QString, typed);
+        ShellFixture f;
+        f.storeRecovery(PasswordStore::initialPassword(), QStringLiteral("问?"), QStringLiteral("答"));
+        f.start();
+        f.logIn();
+        const QString before = f.book.scalar(QStringLiteral("select LoginPwd from dSysCfg")).toString();
+        ui::PasswordPage *page = openPasswordPage(f);
+        page->passwordEdit()->setText(typed);
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QCOMPARE(f.prompter.shown.last().icon, Prompter::Icon::Warning);
+        QCOMPARE(f.prompter.lastText(), PasswordStore::unacceptablePasswordMessage());
+        QCOMPARE(page->passwordEdit()->selectedText(), typed);
+        QCOMPARE(f.book.scalar(QStringLiteral("select LoginPwd from dSysCfg")).toString(), before);
+
+        f.restart();
+        f.prompter.inputs = {QStringLiteral("答")};
+        QTest::mouseClick(f.recoverLink(), Qt::LeftButton);
+        QCOMPARE(f.prompter.lastText(), QStringLiteral("您的密码是:417395"));
+        f.press(PasswordStore::initialPassword());
+        QVERIFY(f.window->loggedIn());
     }
 
     // "设置" then, later, "修改": recovery at the next start reveals the password in force.
