@@ -4,9 +4,19 @@ namespace lumeno::ui {
 
 RestrictedWebPage::RestrictedWebPage(QObject *parent) : QWebEnginePage(parent) {}
 
+bool RestrictedWebPage::IsLoadable(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    if (url.toString() == QLatin1String("about:blank"))
+        return true;
+    return scheme == QLatin1String("data") && isMainFrame && type == NavigationTypeTyped;
+}
+
 bool RestrictedWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (m_refuse && m_refuse(url)) {
+    if (!IsLoadable(url, type, isMainFrame) || (m_refuse && m_refuse(url))) {
         emit navigationRefused(url);
         return false;
     }

@@ -15,6 +15,9 @@ TRestrictedWebBrowser::TRestrictedWebBrowser(bool scrolling, QWidget *parent)
     setPage(m_page);
     // The engine asks the view before it shows a menu; with this policy it shows none.
     setContextMenuPolicy(Qt::NoContextMenu);
+    // Schemes the engine does not load itself would go to the desktop's handlers; the page
+    // refuses them before they get that far, and the engine is told never to pass them on.
+    m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     setScrolling(scrolling);
     // The engine keeps its own focus widget inside the view; F5 is caught there.
     installEventFilter(this);

@@ -1,7 +1,8 @@
 #pragma once
 // The web view every online page of the program is shown in: no context menu, F5 never
-// reaches the page (the user cannot reload it), scroll bars only when asked for, and an
-// optional filter of addresses that must not open. A page that cannot load shows the
+// reaches the page (the user cannot reload it), scroll bars only when asked for, only web
+// addresses loaded and nothing handed to the desktop, and an optional filter of addresses
+// that must not open. A page that cannot load shows the
 // engine's own error page.
 
 #include "ui/widgets/RestrictedWebPage.h"

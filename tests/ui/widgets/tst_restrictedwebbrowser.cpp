@@ -1,8 +1,14 @@
+#include "LoopbackHttpServer.h"
 #include "ui/widgets/TRestrictedWebBrowser.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using lumeno::ui::TRestrictedWebBrowser;
@@ -61,6 +67,25 @@ bool readyForInput(QWebEngineView &view)
     return false;
 }
 
+// A page of links to addresses a web view must not hand to the desktop, one band each.
+const QByteArray kLinks = "<html><body style='margin:0'>"
+                          "<a href='mailto:someone@example.test' style='display:block;height:60px'>mail</a>"
+                          "<a href='lumeno-test:open-me' style='display:block;height:60px'>custom</a>"
+                          "<a href='file:///etc/hostname' style='display:block;height:60px'>file</a>"
+                          "<a href='page2.html' style='display:block;height:60px'>web</a>"
+                          "<script>window.seen = [];"
+                          "document.addEventListener('keydown', function (e) { window.seen.push(e.key); });"
+                          "</script></body></html>";
+
+// The offscreen platform has no desktop services of its own; this stands in for them as
+// the desktop does it, by starting xdg-open with the address.
+class DesktopHandler : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString()}); }
+};
+
 QMenu *shownMenu(QWidget &view)
 {
     for (QMenu *menu : view.findChildren<QMenu *>())
@@ -79,7 +104,31 @@ private slots:
     void f5NeverReachesThePage();
     void noContextMenu_data();
     void noContextMenu();
+    void otherSchemesReachNothing_data();
+    void otherSchemesReachNothing();
+    void initTestCase();
+
+private:
+    QTemporaryDir m_bin;
+    QString m_ran;
 };
+
+// The desktop's handler for other schemes is xdg-open; this one only notes that it ran.
+void tst_RestrictedWebBrowser::initTestCase()
+{
+    m_ran = m_bin.filePath(QStringLiteral("xdg-open.ran"));
+    QFile tool(m_bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\necho \"$@\" >> '" + m_ran.toLocal8Bit() + "'\n");
+    tool.close();
+    QVERIFY(tool.setPermissions(tool.permissions() | QFile::ExeOwner | QFile::ExeUser));
+    qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + qgetenv("PATH"));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    static DesktopHandler desktop;
+    for (const QString &scheme : {QStringLiteral("mailto"), QStringLiteral("lumeno-test"), QStringLiteral("file")})
+        QDesktopServices::setUrlHandler(scheme, &desktop, "open");
+}
 
 void tst_RestrictedWebBrowser::f5NeverReachesThePage_data()
 {
@@ -137,6 +186,73 @@ void tst_RestrictedWebBrowser::noContextMenu()
     QTest::qWait(500);
     QVERIFY(!shownMenu(*view));
     QVERIFY(!QApplication::activePopupWidget());
+}
+
+// A click on a link, or a script, asks for a mail, custom-scheme or local-file address:
+// the restricted view stays on its page and starts no handler; a web link still opens.
+// The plain view shows that the desktop's handler is reached when nothing stops it.
+void tst_RestrictedWebBrowser::otherSchemesReachNothing_data()
+{
+    QTest::addColumn<bool>("restricted");
+    QTest::addColumn<int>("band");       // the link clicked, -1 for none
+    QTest::addColumn<QString>("script"); // run instead of a click
+    QTest::addColumn<QString>("ends");   // the page shown at the end
+    QTest::addColumn<bool>("handed");    // the desktop's handler was started
+    QTest::newRow("plain view, mail link") << false << 0 << QString() << QStringLiteral("/links.html") << true;
+    QTest::newRow("mail link") << true << 0 << QString() << QStringLiteral("/links.html") << false;
+    QTest::newRow("custom-scheme link") << true << 1 << QString() << QStringLiteral("/links.html") << false;
+    QTest::newRow("file link") << true << 2 << QString() << QStringLiteral("/links.html") << false;
+    QTest::newRow("mail from script") << true << -1 << QStringLiteral("location.href='mailto:x@example.test'")
+                                      << QStringLiteral("/links.html") << false;
+    QTest::newRow("custom scheme from script")
+        << true << -1 << QStringLiteral("location.href='lumeno-test:from-script'") << QStringLiteral("/links.html")
+        << false;
+    QTest::newRow("custom scheme in a frame")
+        << true << -1
+        << QStringLiteral(
+               "var f=document.createElement('iframe');f.src='lumeno-test:frame';document.body.appendChild(f)")
+        << QStringLiteral("/links.html") << false;
+    QTest::newRow("window.open") << true << -1 << QStringLiteral("window.open('lumeno-test:window')")
+                                 << QStringLiteral("/links.html") << false;
+    QTest::newRow("web link still opens") << true << 3 << QString() << QStringLiteral("/page2.html") << false;
+}
+
+void tst_RestrictedWebBrowser::otherSchemesReachNothing()
+{
+    QFETCH(bool, restricted);
+    QFETCH(int, band);
+    QFETCH(QString, script);
+    QFETCH(QString, ends);
+    QFETCH(bool, handed);
+    QFile::remove(m_ran);
+    lumeno::test::LoopbackHttpServer server;
+    server.serve(QStringLiteral("/links.html"), kLinks, "text/html");
+    server.serve(QStringLiteral("/page2.html"), "<html><body>2</body></html>", "text/html");
+
+    std::unique_ptr<QWebEngineView> view(restricted ? new TRestrictedWebBrowser(false) : new QWebEngineView);
+    view->resize(400, 300);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);
+    view->setUrl(server.url(QStringLiteral("links.html")));
+    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.first().first().toBool());
+    if (band >= 0) {
+        QVERIFY(readyForInput(*view));
+        QTest::mouseClick(input(*view), Qt::LeftButton, {}, QPoint(20, band * 60 + 30));
+    } else {
+        view->page()->runJavaScript(script);
+    }
+    if (handed) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_ran), 10000);
+    } else if (ends != QLatin1String("/links.html")) {
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), ends, 10000);
+    } else {
+        // a refused address leaves nothing to wait for: give a handler time to show up
+        QTest::qWait(2000);
+    }
+    QVERIFY2(handed == QFile::exists(m_ran), QFile::exists(m_ran) ? "the desktop's handler was started" : "");
+    QCOMPARE(view->url().path(), ends);
 }
 
 QTEST_MAIN(tst_RestrictedWebBrowser)
