@@ -1,15 +1,20 @@
 // lumeno-sign: makes the key pair of the self-update and signs release files with it.
-//   lumeno-sign keygen SECRET-KEY-FILE      writes the secret key (owner-only), prints the public key
-//   lumeno-sign sign SECRET-KEY-FILE FILE   writes FILE.sig, the detached signature to publish beside FILE
-//   lumeno-sign verify PUBLIC-KEY-HEX FILE  checks FILE.sig
+//   lumeno-sign keygen SECRET-KEY-FILE                writes the secret key (owner-only), prints the public key
+//   lumeno-sign sign SECRET-KEY-FILE FILE VERSION     writes FILE.sig, to publish beside FILE
+//   lumeno-sign verify PUBLIC-KEY-HEX FILE VERSION    checks FILE.sig
+// VERSION is the release's number (2.2.0); the update page offers it as "当前版本:2.2.0", and
+// the signature covers that version text together with the file's SHA-256, so a signed
+// file cannot be offered as another version.
 // The printed public key goes into the build: -DLUMENO_UPDATE_PUBLIC_KEY=<hex>.
 
+#include "core/online/UpdatePage.h"
 #include "core/online/UpdateSignature.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
+using lumeno::UpdatePage;
 using lumeno::UpdateSignature;
 
 namespace {
@@ -17,8 +22,8 @@ namespace {
 int usage()
 {
     QTextStream(stderr) << "usage: lumeno-sign keygen SECRET-KEY-FILE\n"
-                           "       lumeno-sign sign SECRET-KEY-FILE FILE\n"
-                           "       lumeno-sign verify PUBLIC-KEY-HEX FILE\n";
+                           "       lumeno-sign sign SECRET-KEY-FILE FILE VERSION\n"
+                           "       lumeno-sign verify PUBLIC-KEY-HEX FILE VERSION\n";
     return 2;
 }
 
@@ -44,12 +49,23 @@ int keygen(const QString &keyFile)
     return 0;
 }
 
-int sign(const QString &keyFile, const QString &file)
+// The version text the update page offers a release number as; empty for what is not a
+// version number.
+QString versionText(const QString &number)
 {
+    const QString text = UpdatePage::versionText(number);
+    return UpdatePage::versionNumber(text).isNull() ? QString() : text;
+}
+
+int sign(const QString &keyFile, const QString &file, const QString &number)
+{
+    const QString version = versionText(number);
+    if (version.isEmpty())
+        return fail(QStringLiteral("%1 is not a version number such as 2.2.0").arg(number));
     QFile in(keyFile);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(keyFile));
-    const QByteArray signature = UpdateSignature::SignFile(file, in.readAll());
+    const QByteArray signature = UpdateSignature::SignRelease(file, version, in.readAll());
     if (signature.isEmpty())
         return fail(QStringLiteral("cannot sign %1 (unreadable file or not a secret key)").arg(file));
     QFile out(file + QStringLiteral(".sig"));
@@ -59,14 +75,20 @@ int sign(const QString &keyFile, const QString &file)
     return 0;
 }
 
-int verify(const QString &publicHex, const QString &file)
+int verify(const QString &publicHex, const QString &file, const QString &number)
 {
     QFile sig(file + QStringLiteral(".sig"));
     if (!sig.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(sig.fileName()));
-    if (!UpdateSignature::VerifyFile(file, sig.readAll(), QByteArray::fromHex(publicHex.toLatin1())))
-        return fail(QStringLiteral("%1 does not verify").arg(file));
-    return 0;
+    switch (UpdateSignature::VerifyRelease(file, sig.readAll(), versionText(number),
+                                           QByteArray::fromHex(publicHex.toLatin1()))) {
+    case UpdateSignature::Check::Verified: return 0;
+    case UpdateSignature::Check::BadSignature: return fail(QStringLiteral("%1 does not verify").arg(file));
+    case UpdateSignature::Check::WrongVersion:
+        return fail(QStringLiteral("%1 is signed for another version").arg(file));
+    case UpdateSignature::Check::WrongFile: return fail(QStringLiteral("%1 differs from the signed file").arg(file));
+    }
+    return 1;
 }
 
 } // namespace
@@ -77,9 +99,9 @@ int main(int argc, char *argv[])
     const QStringList a = app.arguments().mid(1);
     if (a.size() == 2 && a[0] == QLatin1String("keygen"))
         return keygen(a[1]);
-    if (a.size() == 3 && a[0] == QLatin1String("sign"))
-        return sign(a[1], a[2]);
-    if (a.size() == 3 && a[0] == QLatin1String("verify"))
-        return verify(a[1], a[2]);
+    if (a.size() == 4 && a[0] == QLatin1String("sign"))
+        return sign(a[1], a[2], a[3]);
+    if (a.size() == 4 && a[0] == QLatin1String("verify"))
+        return verify(a[1], a[2], a[3]);
     return usage();
 }

@@ -6,8 +6,9 @@
 
 namespace lumeno {
 
-UpdateDownload::UpdateDownload(const QUrl &address, const QString &target, const QByteArray &publicKey, QObject *parent)
-    : QObject(parent), m_address(address), m_target(target), m_publicKey(publicKey)
+UpdateDownload::UpdateDownload(const QUrl &address, const QString &version, const QString &target,
+                               const QByteArray &publicKey, QObject *parent)
+    : QObject(parent), m_address(address), m_version(version), m_target(target), m_publicKey(publicKey)
 {}
 
 UpdateDownload::~UpdateDownload()
@@ -31,7 +32,7 @@ void UpdateDownload::Start()
         return;
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("UpdateDownload"));
-    m_worker = new UpdateDownloadWorker(m_address, m_target, m_publicKey);
+    m_worker = new UpdateDownloadWorker(m_address, m_version, m_target, m_publicKey, m_sizeLimit);
     m_worker->moveToThread(m_thread);
     connect(m_worker, &UpdateDownloadWorker::progress, this, &UpdateDownload::progress);
     connect(m_worker, &UpdateDownloadWorker::done, this, &UpdateDownload::done);

@@ -9,8 +9,10 @@
 
 namespace lumeno {
 
-UpdateDownloadWorker::UpdateDownloadWorker(const QUrl &address, const QString &target, const QByteArray &publicKey)
-    : m_address(address), m_target(target), m_publicKey(publicKey), m_part(UpdateDownload::partialFile(target))
+UpdateDownloadWorker::UpdateDownloadWorker(const QUrl &address, const QString &version, const QString &target,
+                                           const QByteArray &publicKey, qint64 sizeLimit)
+    : m_address(address), m_version(version), m_target(target), m_publicKey(publicKey), m_sizeLimit(sizeLimit),
+      m_part(UpdateDownload::partialFile(target))
 {}
 
 UpdateDownloadWorker::~UpdateDownloadWorker()
@@ -39,8 +41,17 @@ void UpdateDownloadWorker::run()
         return;
     }
     m_reply = get(m_address);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        // A length announced above the limit is refused before anything is written.
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            overLimit(length.toLongLong());
+    });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        if (m_part.write(m_reply->readAll()) < 0)
+        const QByteArray chunk = m_reply->readAll();
+        if (overLimit(m_part.pos() + chunk.size()))
+            return;
+        if (m_part.write(chunk) < 0)
             fail(UpdateDownload::Failure::Download, m_part.errorString());
     });
     connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdateDownloadWorker::progress);
@@ -58,6 +69,8 @@ void UpdateDownloadWorker::fileRead()
         return;
     }
     const QByteArray rest = reply->readAll();
+    if (overLimit(m_part.pos() + rest.size()))
+        return;
     if ((!rest.isEmpty() && m_part.write(rest) < 0) || !m_part.flush()) {
         fail(UpdateDownload::Failure::Download, m_part.errorString());
         return;
@@ -83,8 +96,16 @@ void UpdateDownloadWorker::signatureRead()
         return;
     }
     const QByteArray signature = reply->readAll();
-    if (!UpdateSignature::VerifyFile(m_part.fileName(), signature, m_publicKey)) {
+    switch (UpdateSignature::VerifyRelease(m_part.fileName(), signature, m_version, m_publicKey)) {
+    case UpdateSignature::Check::Verified: break;
+    case UpdateSignature::Check::BadSignature:
         fail(UpdateDownload::Failure::Signature, QStringLiteral("signature does not verify"));
+        return;
+    case UpdateSignature::Check::WrongVersion:
+        fail(UpdateDownload::Failure::Signature, QStringLiteral("signed for another version than offered"));
+        return;
+    case UpdateSignature::Check::WrongFile:
+        fail(UpdateDownload::Failure::Signature, QStringLiteral("file differs from the signed one"));
         return;
     }
     QFile::remove(m_target);
@@ -94,6 +115,15 @@ void UpdateDownloadWorker::signatureRead()
     }
     m_over = true;
     emit done();
+}
+
+bool UpdateDownloadWorker::overLimit(qint64 bytes)
+{
+    if (bytes <= m_sizeLimit)
+        return false;
+    fail(UpdateDownload::Failure::Download,
+         QStringLiteral("larger than %1 bytes; stopped and discarded").arg(m_sizeLimit));
+    return true;
 }
 
 void UpdateDownloadWorker::fail(UpdateDownload::Failure why, const QString &detail)

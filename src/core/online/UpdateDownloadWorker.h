@@ -18,7 +18,8 @@ class UpdateDownloadWorker : public QObject
 {
     Q_OBJECT
 public:
-    UpdateDownloadWorker(const QUrl &address, const QString &target, const QByteArray &publicKey);
+    UpdateDownloadWorker(const QUrl &address, const QString &version, const QString &target,
+                         const QByteArray &publicKey, qint64 sizeLimit);
     ~UpdateDownloadWorker() override;
 
 public slots:
@@ -39,9 +40,13 @@ private:
     void fail(UpdateDownload::Failure why, const QString &detail);
     QNetworkReply *get(const QUrl &url);
 
+    bool overLimit(qint64 bytes);
+
     QUrl m_address;
+    QString m_version;
     QString m_target;
     QByteArray m_publicKey;
+    qint64 m_sizeLimit;
     QFile m_part;
     QNetworkAccessManager *m_net = nullptr;
     QPointer<QNetworkReply> m_reply;

@@ -35,6 +35,17 @@ constexpr qsizetype kAddressMax = 200;
 
 } // namespace
 
+QVersionNumber UpdatePage::versionNumber(const QString &text)
+{
+    const QString number = text.mid(text.lastIndexOf(QLatin1Char(':')) + 1);
+    qsizetype end = 0;
+    const QVersionNumber v = QVersionNumber::fromString(number, &end);
+    // digits and dots only, all of them read
+    if (v.isNull() || end != number.size())
+        return {};
+    return v;
+}
+
 UpdatePage::Result UpdatePage::Parse(const QString &text, const QString &own)
 {
     Result r;
@@ -45,6 +56,10 @@ UpdatePage::Result UpdatePage::Parse(const QString &text, const QString &own)
     QString afterVersion;
     r.version = trimmed(firstLine(rest.left(kWindow), &afterVersion));
     if (r.version == own)
+        return r;
+    // A version that cannot be read cannot be shown to be newer.
+    const QVersionNumber offered = versionNumber(r.version);
+    if (offered.isNull() || offered <= versionNumber(own))
         return r;
     const QString window = afterVersion.left(kWindow);
     const qsizetype colon = window.indexOf(QLatin1Char(':'));

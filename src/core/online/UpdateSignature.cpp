@@ -1,6 +1,8 @@
 #include "core/online/UpdateSignature.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QList>
 
 #include <sodium.h>
 
@@ -14,39 +16,7 @@ bool ready()
     return ok;
 }
 
-// The whole file in memory, mapped where possible.
-class FileBytes
-{
-public:
-    explicit FileBytes(const QString &path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::ReadOnly))
-            return;
-        m_ok = true;
-        if (m_file.size() == 0)
-            return;
-        m_data = m_file.map(0, m_file.size());
-        if (!m_data) {
-            m_copy = m_file.readAll();
-            m_ok = m_copy.size() == m_file.size();
-        }
-    }
-    bool ok() const { return m_ok; }
-    const unsigned char *data() const
-    {
-        static const unsigned char empty = 0;
-        if (m_data)
-            return m_data;
-        return m_copy.isEmpty() ? &empty : reinterpret_cast<const unsigned char *>(m_copy.constData());
-    }
-    unsigned long long size() const { return m_data ? m_file.size() : m_copy.size(); }
-
-private:
-    QFile m_file;
-    uchar *m_data = nullptr;
-    QByteArray m_copy;
-    bool m_ok = false;
-};
+const QByteArray kTag = QByteArrayLiteral("lumeno-update 1");
 
 } // namespace
 
@@ -55,16 +25,50 @@ QByteArray UpdateSignature::builtInPublicKey()
     return QByteArray::fromHex(LUMENO_UPDATE_PUBLIC_KEY);
 }
 
-bool UpdateSignature::VerifyFile(const QString &file, const QByteArray &signature, const QByteArray &publicKey)
+QByteArray UpdateSignature::Message(const QString &versionText, const QByteArray &fileHash)
 {
-    if (!ready() || signature.size() != SignatureBytes || publicKey.size() != PublicKeyBytes)
-        return false;
-    const FileBytes bytes(file);
-    if (!bytes.ok())
-        return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()), bytes.data(),
-                                       bytes.size(), reinterpret_cast<const unsigned char *>(publicKey.constData()))
-           == 0;
+    return kTag + "\nversion " + versionText.toUtf8() + "\nsha256 " + fileHash.toHex() + '\n';
+}
+
+QByteArray UpdateSignature::FileHash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return {};
+    return hash.result();
+}
+
+UpdateSignature::Check UpdateSignature::VerifyRelease(const QString &file, const QByteArray &signatureFile,
+                                                      const QString &offeredVersion, const QByteArray &publicKey)
+{
+    if (!ready() || !IsPublicKey(publicKey) || signatureFile.size() <= SignatureBytes)
+        return Check::BadSignature;
+    QByteArray message(signatureFile.size() - SignatureBytes, Qt::Uninitialized);
+    unsigned long long length = 0;
+    if (crypto_sign_open(reinterpret_cast<unsigned char *>(message.data()), &length,
+                         reinterpret_cast<const unsigned char *>(signatureFile.constData()),
+                         static_cast<unsigned long long>(signatureFile.size()),
+                         reinterpret_cast<const unsigned char *>(publicKey.constData()))
+        != 0)
+        return Check::BadSignature;
+    message.truncate(qsizetype(length));
+
+    // The message as signed: the tag, the version, the hash, nothing else.
+    const QList<QByteArray> lines = message.split('\n');
+    const QByteArray versionKey = "version ";
+    const QByteArray hashKey = "sha256 ";
+    if (lines.size() != 4 || lines[0] != kTag || !lines[1].startsWith(versionKey) || !lines[2].startsWith(hashKey)
+        || !lines[3].isEmpty())
+        return Check::BadSignature;
+    if (QString::fromUtf8(lines[1].mid(versionKey.size())) != offeredVersion)
+        return Check::WrongVersion;
+    const QByteArray hash = FileHash(file);
+    if (hash.isEmpty() || lines[2].mid(hashKey.size()) != hash.toHex())
+        return Check::WrongFile;
+    return Check::Verified;
 }
 
 bool UpdateSignature::GenerateKeyPair(QByteArray *publicKey, QByteArray *secretKey)
@@ -78,19 +82,24 @@ bool UpdateSignature::GenerateKeyPair(QByteArray *publicKey, QByteArray *secretK
            == 0;
 }
 
-QByteArray UpdateSignature::SignFile(const QString &file, const QByteArray &secretKey)
+QByteArray UpdateSignature::SignRelease(const QString &file, const QString &versionText, const QByteArray &secretKey)
 {
     if (!ready() || secretKey.size() != SecretKeyBytes)
         return {};
-    const FileBytes bytes(file);
-    if (!bytes.ok())
+    const QByteArray hash = FileHash(file);
+    if (hash.isEmpty())
         return {};
-    QByteArray signature(SignatureBytes, '\0');
-    if (crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr, bytes.data(), bytes.size(),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData()))
+    const QByteArray message = Message(versionText, hash);
+    QByteArray signedMessage(message.size() + SignatureBytes, Qt::Uninitialized);
+    unsigned long long length = 0;
+    if (crypto_sign(reinterpret_cast<unsigned char *>(signedMessage.data()), &length,
+                    reinterpret_cast<const unsigned char *>(message.constData()),
+                    static_cast<unsigned long long>(message.size()),
+                    reinterpret_cast<const unsigned char *>(secretKey.constData()))
         != 0)
         return {};
-    return signature;
+    signedMessage.truncate(qsizetype(length));
+    return signedMessage;
 }
 
 } // namespace lumeno

@@ -69,7 +69,7 @@ void VersionCheck::pageRead(QNetworkReply *reply)
         const QUrl address = UpdatePage::downloadUrl(result);
         if (!address.isEmpty()) {
             m_announced = result.version;
-            emit downloadWanted(address);
+            emit downloadWanted(address, result.version);
         }
     }
     emit afterCheck(afterCheckPage());

@@ -1,6 +1,6 @@
 #pragma once
 // The check made once after login: reads the update page over plain HTTP, asks for a
-// download when it names another version, and then names the page to show after the check.
+// download when it names a newer version, and then names the page to show after the check.
 // An unreachable service is silent.
 
 #include <QObject>
@@ -27,8 +27,8 @@ public:
     QString announcedVersion() const { return m_announced; }
 
 signals:
-    // The page named another version and where to fetch it.
-    void downloadWanted(const QUrl &address);
+    // The page named a newer version (its text as offered) and where to fetch it.
+    void downloadWanted(const QUrl &address, const QString &version);
     // The page was reached: what the hidden view opens next.
     void afterCheck(const QUrl &page);
     // The check is over, whatever it found.

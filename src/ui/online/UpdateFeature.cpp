@@ -26,7 +26,7 @@ UpdateFeature::UpdateFeature(TfrmMain &window, const Options &options)
         if (m_options.arguments.isEmpty())
             m_options.arguments = QCoreApplication::arguments().mid(1);
     }
-    if (m_options.publicKey.isEmpty())
+    if (!m_options.publicKey)
         m_options.publicKey = UpdateSignature::builtInPublicKey();
 
     m_progress->setObjectName(QStringLiteral("UpdateProgress"));
@@ -76,7 +76,7 @@ void UpdateFeature::showAfterCheck(const QUrl &page)
     m_hidden->setUrl(page);
 }
 
-void UpdateFeature::StartDownload(const QUrl &address)
+void UpdateFeature::StartDownload(const QUrl &address, const QString &version)
 {
     if (m_download || m_toldPackageManager)
         return;
@@ -84,10 +84,18 @@ void UpdateFeature::StartDownload(const QUrl &address)
     // learns of the new version and updates it with the package manager.
     if (updateWayFor(InstallLayout(QFileInfo(m_options.programPath).absolutePath())) == UpdateWay::PackageManager) {
         m_toldPackageManager = true;
-        ShowInfo(packageManagerUpdateMessage(m_check->announcedVersion()));
+        ShowInfo(packageManagerUpdateMessage(version));
         return;
     }
-    m_download = new UpdateDownload(address, SelfReplace::newFile(m_options.programPath), m_options.publicKey, this);
+    // A file that cannot be checked is not worth fetching.
+    if (!UpdateSignature::IsPublicKey(*m_options.publicKey)) {
+        downloadFailed();
+        return;
+    }
+    m_download
+        = new UpdateDownload(address, version, SelfReplace::newFile(m_options.programPath), *m_options.publicKey, this);
+    if (m_options.sizeLimit > 0)
+        m_download->setSizeLimit(m_options.sizeLimit);
     connect(m_download, &UpdateDownload::progress, this, [this](qint64 received, qint64 total) {
         m_progress->setRange(0, total > 0 ? 1000 : 0);
         if (total > 0)

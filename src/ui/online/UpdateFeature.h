@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 class QProgressBar;
 
@@ -29,8 +30,10 @@ public:
     struct Options {
         QString programPath;   // empty: the running program
         QStringList arguments; // the new program's; empty with an empty path: this run's own
-        QByteArray publicKey;  // empty: the key built into the program
-        qint64 pid = 0;        // the process the replacement waits for; 0: this one
+        // unset: the key built into the program; anything but a key: no update is taken
+        std::optional<QByteArray> publicKey;
+        qint64 sizeLimit = 0; // the largest download taken; 0: the standard limit
+        qint64 pid = 0;       // the process the replacement waits for; 0: this one
     };
 
     static UpdateFeature *Install(TfrmMain &window);
@@ -46,7 +49,9 @@ public:
     TRestrictedWebBrowser *hiddenBrowser() const;
     QProgressBar *progressBar() const { return m_progress; }
 
-    void StartDownload(const QUrl &address);
+    // Fetches the release offered as `version`; without a public key nothing is fetched
+    // and the failure is told at once.
+    void StartDownload(const QUrl &address, const QString &version);
 
 signals:
     // The replacement script was started (or could not be); the window closes next.

@@ -44,6 +44,8 @@ QByteArray runTool(const QStringList &args, int expectedCode = 0)
     return p.readAllStandardOutput().trimmed();
 }
 
+const QString kNumber = QStringLiteral("2.2.0");
+const QString kOffered = QStringLiteral("当前版本:2.2.0");
 const QByteArray kOld = "#!/bin/sh\necho old \"$@\" > ran.txt\n";
 const QByteArray kNew = "#!/bin/sh\necho new \"$@\" > ran.txt\n";
 
@@ -82,14 +84,23 @@ void tst_UpdateDownload::signedUpdateReplacesProgramAndStartsIt()
     writeFile(program, kOld, true);
     const QString release = m_keys.filePath(QStringLiteral("release.bin"));
     writeFile(release, kNew);
-    QCOMPARE(runTool({QStringLiteral("sign"), m_keys.filePath(QStringLiteral("release.key")), release}), QByteArray());
-    QCOMPARE(runTool({QStringLiteral("verify"), QString::fromLatin1(m_publicKey.toHex()), release}), QByteArray());
+    QCOMPARE(runTool({QStringLiteral("sign"), m_keys.filePath(QStringLiteral("release.key")), release, kNumber}),
+             QByteArray());
+    QCOMPARE(runTool({QStringLiteral("verify"), QString::fromLatin1(m_publicKey.toHex()), release, kNumber}),
+             QByteArray());
+    // the same file and signature offered as another version do not verify
+    QCOMPARE(
+        runTool({QStringLiteral("verify"), QString::fromLatin1(m_publicKey.toHex()), release, QStringLiteral("2.1.9")},
+                1),
+        QByteArray());
 
     LoopbackHttpServer server;
     server.serve(QStringLiteral("/dl/prog"), kNew, "application/octet-stream");
     server.serve(QStringLiteral("/dl/prog.sig"), readAll(release + QStringLiteral(".sig")), "application/octet-stream");
 
-    UpdateDownload download(server.url(QStringLiteral("dl/prog")), SelfReplace::newFile(program), m_publicKey);
+    UpdateDownload download(server.url(QStringLiteral("dl/prog")), kOffered, SelfReplace::newFile(program),
+                            m_publicKey);
+    QCOMPARE(download.sizeLimit(), qint64(512) * 1024 * 1024);
     QSignalSpy done(&download, &UpdateDownload::done);
     QSignalSpy failed(&download, &UpdateDownload::failed);
     QSignalSpy progress(&download, &UpdateDownload::progress);
@@ -131,6 +142,8 @@ void tst_UpdateDownload::refused_data()
     QTest::newRow("signed by another key") << QStringLiteral("other") << int(UpdateDownload::Failure::Signature);
     QTest::newRow("signature cut short") << QStringLiteral("short") << int(UpdateDownload::Failure::Signature);
     QTest::newRow("file missing") << QStringLiteral("nofile") << int(UpdateDownload::Failure::Download);
+    QTest::newRow("signed as another version") << QStringLiteral("version") << int(UpdateDownload::Failure::Signature);
+    QTest::newRow("larger than the limit") << QStringLiteral("large") << int(UpdateDownload::Failure::Download);
 }
 
 void tst_UpdateDownload::refused()
@@ -145,7 +158,9 @@ void tst_UpdateDownload::refused()
     writeFile(release, kNew);
     const QString key
         = m_keys.filePath(kind == QLatin1String("other") ? QStringLiteral("other.key") : QStringLiteral("release.key"));
-    QCOMPARE(runTool({QStringLiteral("sign"), key, release}), QByteArray());
+    QCOMPARE(runTool({QStringLiteral("sign"), key, release,
+                      kind == QLatin1String("version") ? QStringLiteral("2.1.5") : kNumber}),
+             QByteArray());
     QByteArray signature = readAll(release + QStringLiteral(".sig"));
     QByteArray served = kNew;
     if (kind == QLatin1String("tampered"))
@@ -161,7 +176,10 @@ void tst_UpdateDownload::refused()
     // A verified file from an earlier run must not survive a refused one either.
     writeFile(SelfReplace::newFile(program), kNew);
 
-    UpdateDownload download(server.url(QStringLiteral("dl/prog")), SelfReplace::newFile(program), m_publicKey);
+    UpdateDownload download(server.url(QStringLiteral("dl/prog")), kOffered, SelfReplace::newFile(program),
+                            m_publicKey);
+    if (kind == QLatin1String("large"))
+        download.setSizeLimit(kNew.size() - 1);
     QSignalSpy done(&download, &UpdateDownload::done);
     QSignalSpy failed(&download, &UpdateDownload::failed);
     download.Start();

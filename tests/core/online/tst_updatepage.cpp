@@ -27,8 +27,15 @@ void tst_UpdatePage::parse_data()
     const QString head = QStringLiteral("软件更新网页\r\n");
     QTest::newRow("own version: nothing to fetch")
         << head + QStringLiteral("当前版本:2.1.0\r\n下载:http://h/new\r\n") << true << QString();
-    QTest::newRow("lower version counts as another")
-        << head + QStringLiteral("当前版本:2.0.9\r\n下载:http://h/new\r\n") << true << QStringLiteral("http://h/new");
+    // An older build is never fetched, nor one whose version cannot be compared.
+    QTest::newRow("lower version: nothing to fetch")
+        << head + QStringLiteral("当前版本:2.0.9\r\n下载:http://h/new\r\n") << true << QString();
+    QTest::newRow("same number written longer: nothing to fetch")
+        << head + QStringLiteral("当前版本:2.1\r\n下载:http://h/new\r\n") << true << QString();
+    QTest::newRow("version without a number: nothing to fetch")
+        << head + QStringLiteral("当前版本:最新\r\n下载:http://h/new\r\n") << true << QString();
+    QTest::newRow("numbers compared, not text")
+        << head + QStringLiteral("当前版本:2.10.0\r\n下载:http://h/new\r\n") << true << QStringLiteral("http://h/new");
     QTest::newRow("third line followed by a fourth")
         << head + QStringLiteral("当前版本:2.2.0\r\n下载: http://h/a.bin \r\n其他:http://x/\r\n") << true
         << QStringLiteral("http://h/a.bin");

@@ -53,7 +53,7 @@ void tst_VersionCheck::updatePage_data()
     QTest::newRow("same version") << head + QStringLiteral("当前版本:2.1.0\r\n下载:http://127.0.0.1/n\r\n").toUtf8()
                                   << QString() << true;
     QTest::newRow("lower version") << head + QStringLiteral("当前版本:2.0.9\r\n下载:http://127.0.0.1/n\r\n").toUtf8()
-                                   << QStringLiteral("http://127.0.0.1/n") << true;
+                                   << QString() << true;
     QTest::newRow("third line then a fourth")
         << head + QStringLiteral("当前版本:2.2.0\r\n下载:http://127.0.0.1/n2\r\n说明:新功能\r\n").toUtf8()
         << QStringLiteral("http://127.0.0.1/n2") << true;
@@ -80,8 +80,11 @@ void tst_VersionCheck::updatePage()
 
     QCOMPARE(server.requests, QStringList{QStringLiteral("/fina/checkver.htm")});
     QCOMPARE(wanted.size(), download.isEmpty() ? 0 : 1);
-    if (!download.isEmpty())
+    if (!download.isEmpty()) {
         QCOMPARE(wanted.first().first().toUrl(), QUrl(download));
+        // the version the download must be signed as
+        QCOMPARE(wanted.first().at(1).toString(), QStringLiteral("当前版本:2.2.0"));
+    }
     QCOMPARE(after.size(), afterCheck ? 1 : 0);
     if (afterCheck)
         QCOMPARE(after.first().first().toUrl(), server.url(QStringLiteral("fina/ad.aspx")));

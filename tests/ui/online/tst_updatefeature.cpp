@@ -64,7 +64,9 @@ struct Update : ShellFixture {
                       + server.url(QStringLiteral("dl/prog")).toString() + QStringLiteral("\r\n"))
                          .toUtf8());
     }
-    void publish(const QByteArray &file, const QByteArray &signedBytes)
+    // Serves `file` with a signature of `signedBytes` offered as `signedVersion`.
+    void publish(const QByteArray &file, const QByteArray &signedBytes,
+                 const QString &signedVersion = QStringLiteral("当前版本:2.2.0"))
     {
         const QString signedFile = dir.filePath(QStringLiteral("release"));
         QFile f(signedFile);
@@ -72,11 +74,11 @@ struct Update : ShellFixture {
         f.write(signedBytes);
         f.close();
         server.serve(QStringLiteral("/dl/prog"), file, "application/octet-stream");
-        server.serve(QStringLiteral("/dl/prog.sig"), UpdateSignature::SignFile(signedFile, secretKey),
+        server.serve(QStringLiteral("/dl/prog.sig"), UpdateSignature::SignRelease(signedFile, signedVersion, secretKey),
                      "application/octet-stream");
         QFile::remove(signedFile);
     }
-    UpdateFeature &open()
+    UpdateFeature &open(const std::optional<QByteArray> &key = {}, qint64 sizeLimit = 0)
     {
         start();
         app::InstallFeatures(*window, book.dm());
@@ -85,7 +87,8 @@ struct Update : ShellFixture {
         UpdateFeature::Options o;
         o.programPath = program;
         o.arguments = {QStringLiteral("-s"), QStringLiteral("-h")};
-        o.publicKey = publicKey;
+        o.publicKey = key ? *key : publicKey;
+        o.sizeLimit = sizeLimit;
         o.pid = running.processId();
         return *UpdateFeature::Install(*window, o);
     }
@@ -131,29 +134,67 @@ void tst_UpdateFeature::signedUpdateReplacesTheProgram()
     QTRY_COMPARE_WITH_TIMEOUT(u.files(), (QStringList{QStringLiteral("prog"), QStringLiteral("ran.txt")}), 10000);
 }
 
+// Every update the program must not take: the program file stays as it is, nothing is
+// left beside it, and a fetched file that fails is told with the download failure's
+// warning. An older version is not even fetched.
 void tst_UpdateFeature::refusedUpdateKeepsTheProgram_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("tampered file") << QStringLiteral("tampered");
-    QTest::newRow("missing signature") << QStringLiteral("missing");
+    QTest::addColumn<QString>("offered");   // line 2 of the update page
+    QTest::addColumn<QString>("signedAs");  // the version in the signed message
+    QTest::addColumn<QByteArray>("served"); // the file served
+    QTest::addColumn<bool>("signature");    // a signature file is served
+    QTest::addColumn<QByteArray>("key");    // the program's key ("own": the release key)
+    QTest::addColumn<qint64>("sizeLimit");  // 0: the standard limit
+    QTest::addColumn<bool>("fetched");      // the program file was asked for
+    QTest::addColumn<QString>("told");      // the last message
+    const QString newer = QStringLiteral("当前版本:2.2.0");
+    const QByteArray own = "own";
+    const QString failed = UpdateFeature::failedMessage();
+    QTest::newRow("tampered file") << newer << newer << QByteArray("#!/bin/sh\necho tampered > ran.txt\n") << true
+                                   << own << qint64(0) << true << failed;
+    QTest::newRow("missing signature") << newer << newer << kNew << false << own << qint64(0) << true << failed;
+    QTest::newRow("older version, validly signed")
+        << QStringLiteral("当前版本:2.0.9") << QStringLiteral("当前版本:2.0.9") << kNew << true << own << qint64(0)
+        << false << QString();
+    QTest::newRow("version that cannot be compared")
+        << QStringLiteral("当前版本:新版") << QStringLiteral("当前版本:新版") << kNew << true << own << qint64(0)
+        << false << QString();
+    // an old signed build offered as the newest one
+    QTest::newRow("another version in the signed message")
+        << newer << QStringLiteral("当前版本:2.0.9") << kNew << true << own << qint64(0) << true << failed;
+    QTest::newRow("file over the size limit")
+        << newer << newer << kNew + QByteArray(4096, '#') << true << own << qint64(1024) << true << failed;
+    QTest::newRow("no key in the program")
+        << newer << newer << kNew << true << QByteArray() << qint64(0) << false << failed;
 }
 
 void tst_UpdateFeature::refusedUpdateKeepsTheProgram()
 {
-    QFETCH(QString, kind);
+    QFETCH(QString, offered);
+    QFETCH(QString, signedAs);
+    QFETCH(QByteArray, served);
+    QFETCH(bool, signature);
+    QFETCH(QByteArray, key);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(bool, fetched);
+    QFETCH(QString, told);
     Update u;
-    u.announce(QStringLiteral("当前版本:2.0.9"));
-    if (kind == QLatin1String("tampered")) {
-        u.publish("#!/bin/sh\necho tampered > ran.txt\n", kNew);
-    } else {
-        u.publish(kNew, kNew);
+    u.announce(offered);
+    u.publish(served, served == QByteArray("#!/bin/sh\necho tampered > ran.txt\n") ? kNew : served, signedAs);
+    if (!signature)
         u.server.remove(QStringLiteral("/dl/prog.sig"));
-    }
-    UpdateFeature &feature = u.open();
+    UpdateFeature &feature = u.open(key == "own" ? u.publicKey : key, sizeLimit);
+    QSignalSpy finished(feature.check(), &VersionCheck::finished);
     u.logIn();
-    QTRY_COMPARE_WITH_TIMEOUT(u.prompter.lastText(), UpdateFeature::failedMessage(), 30000);
-    QVERIFY(feature.download());
-    QCOMPARE(u.prompter.shown.last().icon, Prompter::Icon::Warning);
+    QVERIFY(finished.wait(20000));
+    if (told.isEmpty()) {
+        QTest::qWait(200);
+        QCOMPARE(u.prompter.shown.size(), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(u.prompter.lastText(), told, 30000);
+        QCOMPARE(u.prompter.shown.last().icon, Prompter::Icon::Warning);
+    }
+    QCOMPARE(u.server.requests.contains(QStringLiteral("/dl/prog")), fetched);
     QVERIFY(u.window->isVisible());
     QVERIFY(!feature.progressBar()->isVisible());
     QCOMPARE(u.files(), QStringList{QStringLiteral("prog")});
