@@ -302,6 +302,23 @@ int main(int argc, char *argv[])
         dm.Connect(paths.dataFile());
     });
     report("start: prepare and open the data file", openMs, "< 2000 ms", copyMs);
+    dm.Close();
+
+    // The first start of a day: the full check of every index before the day's backup,
+    // and the backup itself, come on top of an ordinary start.
+    DataFile::LeaveAtRest(paths.dataFile());
+    {
+        QFile f(paths.dataFile());
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    }
+    const double dayOpenMs = timeMs([&] {
+        QString message;
+        if (DataFile::PrepareDataFile(paths, &message) != DataFile::OpenResult::Ready)
+            out << message << Qt::endl;
+        dm.Connect(paths.dataFile());
+    });
+    report("first start of a day: full check and backup", dayOpenMs, "< 2000 ms", copyMs);
     QSqlDatabase db = dm.db();
 
     QRandomGenerator rng(7);

@@ -200,7 +200,11 @@ int runProgram(int argc, char *argv[])
         SingleInstance instance(start.paths.dir());
         switch (instance.claim()) {
         case SingleInstance::Claim::Claimed: break;
-        case SingleInstance::Claim::Running: Prompter::install(nullptr); return instance.activateRunningCopy() ? 0 : 3;
+        case SingleInstance::Claim::Running: {
+            const bool answered = HandOverToRunningCopy(instance);
+            Prompter::install(nullptr);
+            return answered ? 0 : 3;
+        }
         case SingleInstance::Claim::Failed:
             ShowWarning(instance.error());
             Prompter::install(nullptr);

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "core/data/Prompter.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -105,6 +107,17 @@ void SingleInstance::release()
         m_lock->unlock();
         m_lock.reset();
     }
+}
+
+bool HandOverToRunningCopy(SingleInstance &instance)
+{
+    if (instance.activateRunningCopy())
+        return true;
+    ShowWarning(QStringLiteral("数据文件夹 %1 中的账本正由另一个运行中的本程序使用，但无法与它联系（它可能运行在"
+                               "共用这个文件夹的另一台计算机上，或经由另一条路径打开了这个文件夹）。请先关闭那个程序，"
+                               "再启动本程序。")
+                    .arg(QDir::toNativeSeparators(instance.bookDir())));
+    return false;
 }
 
 } // namespace lumeno::app

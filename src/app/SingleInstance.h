@@ -34,6 +34,8 @@ public:
     // A lock left by a process that no longer runs is taken over.
     Claim claim();
     QString error() const { return m_error; }
+    // The data folder, as the file system names it.
+    QString bookDir() const { return m_dir; }
     // Asks the running copy to come to the front. True when it answered that it did.
     bool activateRunningCopy();
     // Gives the book up before the process ends (so that a restart can claim it).
@@ -50,5 +52,11 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };
+
+// A later start on a book in use: asks the running copy to come to the front. When it
+// cannot be reached (it runs on another machine sharing the folder, or the folder was
+// reached through another mount), the user is told that the book is in use. True when
+// the running copy answered.
+bool HandOverToRunningCopy(SingleInstance &instance);
 
 } // namespace lumeno::app

@@ -41,23 +41,36 @@ struct Prepared {
     QString backup; // the newest healthy backup, looked up for a damaged book
 };
 
+// A damaged book and a file that is no book (empty, unknown, another program's
+// database) can both be replaced by a backup.
+bool restorable(DataFile::OpenResult result)
+{
+    return result == DataFile::OpenResult::Damaged || result == DataFile::OpenResult::NotABook;
+}
+
 Prepared prepare(const DataPaths &paths)
 {
     Prepared p;
     p.result = DataFile::PrepareDataFile(paths, &p.message);
-    if (p.result == DataFile::OpenResult::Damaged)
+    if (restorable(p.result))
         p.backup = NewestHealthyBackup(paths.backupDir());
     return p;
 }
 
 const QString kPreparing = QStringLiteral("正在准备数据文件…");
 
-// A damaged book with a healthy backup: the user may put the backup in its place. The
-// damaged file is kept aside, never deleted. True when the book was replaced and prepared.
+// A damaged or unknown data file with a healthy backup: the user may put the backup in
+// its place. The file is kept aside, never deleted. True when the book was replaced and prepared.
 bool offerRestore(Prepared &p, const StartOptions &options, const StartWindowHooks &hooks)
 {
     const QString backupName = QFileInfo(p.backup).fileName();
-    if (!AskYesNo(QStringLiteral("数据文件已损坏。是否用自动备份 %1 恢复？").arg(backupName)))
+    const bool damaged = p.result == DataFile::OpenResult::Damaged;
+    const QString question
+        = damaged
+              ? QStringLiteral("数据文件已损坏。是否用自动备份 %1 恢复？").arg(backupName)
+              : QStringLiteral("数据文件 %1 不是本程序的数据文件。是否用自动备份 %2 恢复？原来的文件将另存，不会删除。")
+                    .arg(QDir::toNativeSeparators(options.paths.dataFile()), backupName);
+    if (!AskYesNo(question))
         return false;
     bool restored = false;
     QString keptAs;
@@ -65,7 +78,9 @@ bool offerRestore(Prepared &p, const StartOptions &options, const StartWindowHoo
     Prepared again;
     WaitWithProgress(
         [&] {
-            restored = RestoreFromBackup(options.paths, p.backup, QStringLiteral("damaged"), &keptAs, &error);
+            restored
+                = RestoreFromBackup(options.paths, p.backup,
+                                    damaged ? QStringLiteral("damaged") : QStringLiteral("unknown"), &keptAs, &error);
             if (restored)
                 again = prepare(options.paths);
         },
@@ -76,10 +91,16 @@ bool offerRestore(Prepared &p, const StartOptions &options, const StartWindowHoo
     }
     p = again;
     if (p.result == DataFile::OpenResult::Ready || p.result == DataFile::OpenResult::Created)
-        ShowInfo(
-            QStringLiteral("已用自动备份 %1 恢复数据文件。损坏的文件保存为 %2，未作删除。").arg(backupName, keptAs));
+        ShowInfo(damaged ? QStringLiteral("已用自动备份 %1 恢复数据文件。损坏的文件保存为 %2，未作删除。")
+                               .arg(backupName, QFileInfo(keptAs).fileName())
+                         : QStringLiteral("已用自动备份 %1 恢复数据文件。原来的文件保存为 %2，未作删除。")
+                               .arg(backupName, QFileInfo(keptAs).fileName()));
     return true;
 }
+
+// Pruning the backups checks each one kept, a pass over a large file each: it runs beside
+// the open window, and the shutdown waits for it.
+QFuture<void> g_pruning;
 
 // Steps 8 to 13: everything done with the open book before the window is prepared.
 void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &hooks)
@@ -149,7 +170,7 @@ StartOutcome RunStartSequence(TDM &dm, const StartOptions &options, const StartW
     Prepared p;
     WaitWithProgress([&p, paths = options.paths] { p = prepare(paths); }, kPreparing, hooks.progress,
                      options.progressDelay);
-    if (p.result == DataFile::OpenResult::Damaged && !p.backup.isEmpty())
+    if (restorable(p.result) && !p.backup.isEmpty())
         offerRestore(p, options, hooks);
 
     // The connection belongs to the thread that opens it: the main thread.
@@ -173,6 +194,11 @@ StartOutcome RunStartSequence(TDM &dm, const StartOptions &options, const StartW
         ShowWarning(p.message);
         return StartOutcome::NoConnection;
     }
+    g_pruning.waitForFinished();
+    g_pruning = QtConcurrent::run(
+        [dir = options.paths.backupDir(), suffix = QLatin1Char('.') + QFileInfo(options.paths.dataFile()).suffix()] {
+            PruneBackups(dir, suffix);
+        });
     if (created)
         ShowInfo(QStringLiteral("文件夹 %1 中没有数据文件，已新建一个数据文件：%2")
                      .arg(QDir::toNativeSeparators(options.paths.dir()),
@@ -191,6 +217,7 @@ StartOutcome RunStartSequence(TDM &dm, const StartOptions &options, const StartW
 
 void RunShutdownSequence(TDM &dm, const DataPaths &paths)
 {
+    g_pruning.waitForFinished();
     if (!dm.IsOpen())
         return;
     try {

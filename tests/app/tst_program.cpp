@@ -1,3 +1,4 @@
+#include "BookFiles.h"
 #include "TestSupport.h"
 
 #include "app/SingleInstance.h"
@@ -12,12 +13,17 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace lumeno;
+using lumeno::test::scalarIn;
 
 // The built program itself, started as a user starts it, offscreen.
 namespace {
@@ -167,6 +173,38 @@ private slots:
         }
         QCOMPARE(DataFile::formOf(one.dataFile()), DataFile::Form::Disguised);
         QCOMPARE(DataFile::formOf(other.dataFile()), DataFile::Form::Disguised);
+    }
+
+    // Killed the moment its connection opens a journal (while it sets up the write-ahead
+    // log): whatever journal is left, the next start opens the book with every entry.
+    void killedWhileOpeningItsJournalOpensNextTime()
+    {
+        QTemporaryDir root;
+        const DataPaths paths(root.filePath(QStringLiteral("book")));
+        makeBook(paths, 20);
+        const QString journal = paths.dataFile() + QStringLiteral("-journal");
+        bool caught = false;
+        for (int attempt = 0; attempt < 10 && !caught; ++attempt) {
+            QProcess program;
+            startProgram(program, programFile(), {QStringLiteral("--data-dir"), paths.dir()}, root.path());
+            QVERIFY(program.waitForStarted(30000));
+            QElapsedTimer clock;
+            clock.start();
+            while (!QFile::exists(journal) && clock.elapsed() < 60000) {}
+            ::kill(pid_t(program.processId()), SIGKILL);
+            QVERIFY(program.waitForFinished(30000));
+            caught = QFile::exists(journal);
+            QString message;
+            const DataFile::OpenResult result = DataFile::PrepareDataFile(paths, &message);
+            QVERIFY2(result == DataFile::OpenResult::Ready, qPrintable(message));
+            QVERIFY(!DataFile::HasLog(paths.dataFile()));
+            QCOMPARE(scalarIn(paths.dataFile(),
+                              QStringLiteral("select count(*) from tFinaBatch where MyMemo like 'entry %'"))
+                         .toInt(),
+                     20);
+        }
+        if (!caught)
+            QSKIP("the program was never stopped with its journal on disk");
     }
 
     // The program killed at the worst moments: the next start finds every committed

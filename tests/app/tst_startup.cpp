@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -351,6 +352,85 @@ private slots:
         RunShutdownSequence(dm, book.options.paths);
     }
 
+    // An empty, unknown or foreign data file is offered the newest healthy backup as a
+    // damaged one is; the file is kept aside under a new name, never deleted.
+    void fileThatIsNoBookOffersTheNewestHealthyBackup_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty file") << QStringLiteral("empty");
+        QTest::newRow("unknown file") << QStringLiteral("unknown");
+        QTest::newRow("another program's database") << QStringLiteral("foreign");
+    }
+    void fileThatIsNoBookOffersTheNewestHealthyBackup()
+    {
+        QFETCH(QString, kind);
+        Book book;
+        const DataPaths paths = book.options.paths;
+        QVERIFY(QDir().mkpath(paths.backupDir()));
+        execOn(paths.dataFile(),
+               {QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'from the backup')")});
+        QVERIFY(
+            DataFile::ReplaceFile(paths.dataFile(), paths.backupDir() + QStringLiteral("/data_20261210.dat"), true));
+        QVERIFY(QFile::remove(paths.dataFile()));
+        if (kind == QLatin1String("foreign")) {
+            execOn(paths.dataFile(), {QStringLiteral("create table notes(body text)")});
+        } else {
+            QFile f(paths.dataFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("unknown"))
+                f.write(QByteArray("PK\x03\x04 a zip file, not a book").repeated(30));
+        }
+        const QByteArray original = readAll(paths.dataFile());
+
+        RecordingPrompter prompter;
+        prompter.answers << true;
+        TDM dm(QStringLiteral("start-test"));
+        QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::Ready);
+        const QString question = prompter.shown.first().text;
+        QVERIFY2(question.contains(QStringLiteral("不是本程序的数据文件"))
+                     && question.contains(QStringLiteral("data_20261210.dat")),
+                 qPrintable(question));
+        QCOMPARE(sql::scalar(dm.db(), QStringLiteral("select MyMemo from tFinaBatch")).toString(),
+                 QStringLiteral("from the backup"));
+        const QStringList aside = QDir(book.dir.path()).entryList({QStringLiteral("data-unknown-*.dat")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(book.dir.filePath(aside.first())), original);
+        QVERIFY(prompter.lastText().contains(aside.first()));
+        RunShutdownSequence(dm, paths);
+    }
+
+    // A book made by a newer version of the program: refused with a clear message, and left
+    // exactly as it is (not stamped back, not compacted, not backed up).
+    void newerBookIsRefusedUntouched_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("next major") << QStringLiteral("2.0");
+        QTest::newRow("tenth minor") << QStringLiteral("1.10");
+    }
+    void newerBookIsRefusedUntouched()
+    {
+        QFETCH(QString, version);
+        Book book;
+        const DataPaths paths = book.options.paths;
+        execOn(paths.dataFile(), {QStringLiteral("update dSysCfg set SqlVer='%1'").arg(version)});
+        QVERIFY(DataFile::DisguiseDataFile(paths.dataFile()));
+        {
+            QFile f(paths.dataFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+        const QByteArray before = readAll(paths.dataFile());
+
+        RecordingPrompter prompter;
+        TDM dm(QStringLiteral("start-test"));
+        QCOMPARE(RunStartSequence(dm, book.options, {}), StartOutcome::NoConnection);
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.lastText(), QStringLiteral("这个数据文件由较新版本的程序建立，请升级本程序后再打开。"));
+        RunShutdownSequence(dm, paths);
+        QCOMPARE(readAll(paths.dataFile()), before);
+        QCOMPARE(ListBackups(paths.backupDir()), QStringList());
+    }
+
     // The engine's log could not be folded in (another reader held the file): writing the
     // disguise would part the book from its log, so the book stays plain until the next start.
     void shutdownWithALogLeftLeavesTheBookPlain()
@@ -442,6 +522,23 @@ private slots:
 
         other.kill();
         other.waitForFinished();
+    }
+
+    // The lock says the book is in use, but the program holding it cannot be reached (it
+    // runs on another machine, or reached the folder through another mount): the start says so.
+    void unreachableRunningCopyIsTold()
+    {
+        QTemporaryDir book;
+        QLockFile held(SingleInstance::lockFileName(book.path()));
+        QVERIFY(held.tryLock());
+        SingleInstance instance(book.path());
+        QCOMPARE(instance.claim(), SingleInstance::Claim::Running);
+        RecordingPrompter prompter;
+        QVERIFY(!HandOverToRunningCopy(instance));
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown.first().icon, Prompter::Icon::Warning);
+        QVERIFY(prompter.lastText().contains(QDir::toNativeSeparators(instance.bookDir())));
+        QVERIFY(prompter.lastText().contains(QStringLiteral("无法与它联系")));
     }
 
     void lockOfADeadProcessIsTakenOver()

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace lumeno::test {
@@ -16,5 +17,9 @@ QByteArray damaged(QByteArray bytes);
 
 // One value read from a book in either form, through a plain copy.
 QVariant scalarIn(const QString &book, const QString &statement);
+
+// Runs statements in order on a plain database file (made when missing) through a
+// connection of its own, outside the program's rules: for fixtures the program never makes.
+void execOn(const QString &path, const QStringList &statements);
 
 } // namespace lumeno::test

@@ -66,26 +66,50 @@ bool keepAside(const QString &dataFile, const QString &aside, QString *error)
 
 } // namespace
 
-bool BackupDataFile(const QString &dataFile, const QString &backupDir, const QDate &today)
+bool BackupIsDue(const QString &dataFile, const QDate &today)
+{
+    const QFileInfo info(dataFile);
+    return info.exists() && info.isReadable() && info.lastModified().date() != today;
+}
+
+bool WriteBackup(const QString &dataFile, const QString &backupDir, const QDate &today)
 {
     QDir dir(backupDir);
     if (!dir.exists() && !QDir().mkdir(backupDir))
         return false;
     const QFileInfo info(dataFile);
-    if (!info.exists() || !info.isReadable())
-        return false;
-    if (info.lastModified().date() == today)
-        return false;
-
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString target = dir.filePath(QStringLiteral("data_") + today.toString(QStringLiteral("yyyyMMdd")) + suffix);
     // A full disk or an unwritable folder leaves no partial copy behind.
-    if (!DataFile::ReplaceFile(dataFile, target, false, nullptr, "backup"))
-        return false;
+    return DataFile::ReplaceFile(dataFile, target, false, nullptr, "backup");
+}
 
-    QStringList names = dir.entryList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name);
-    while (names.size() > 10)
-        dir.remove(names.takeFirst());
+void PruneBackups(const QString &backupDir, const QString &suffix)
+{
+    constexpr int kKept = 10;
+    QDir dir(backupDir);
+    const QStringList names = dir.entryList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name | QDir::Reversed);
+    if (names.size() <= kKept)
+        return;
+    int healthy = 0;
+    for (const QString &name : names) {
+        if (healthy >= kKept)
+            dir.remove(name);
+        else if (DataFile::IsHealthyBook(dir.filePath(name)))
+            ++healthy;
+        else if (healthy > 0)
+            dir.remove(name); // a newer healthy copy stands in for it
+    }
+}
+
+bool BackupDataFile(const QString &dataFile, const QString &backupDir, const QDate &today)
+{
+    if (!QDir(backupDir).exists() && !QDir().mkdir(backupDir))
+        return false;
+    if (!BackupIsDue(dataFile, today) || !WriteBackup(dataFile, backupDir, today))
+        return false;
+    const QString suffix = QFileInfo(dataFile).suffix();
+    PruneBackups(backupDir, suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     return true;
 }
 

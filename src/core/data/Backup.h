@@ -10,10 +10,20 @@ namespace lumeno {
 
 class DataPaths;
 
-// Copies `dataFile` to `backupDir`/data_yyyymmdd.dat unless the file was modified on
-// `today`; then keeps only the ten newest files with the data
-// file's extension. Never reports and never touches the data file.
-// Returns true when a copy was made. The caller backs up only a file it has checked.
+// True when the day's copy of `dataFile` is still to be made: the file was last
+// modified before `today` (a file used today was copied at today's first start).
+bool BackupIsDue(const QString &dataFile, const QDate &today);
+// Copies `dataFile` to `backupDir`/data_yyyymmdd.dat, replacing a copy of that name,
+// without asking whether one is due. Never touches the data file. The caller backs up
+// only a file it has checked.
+bool WriteBackup(const QString &dataFile, const QString &backupDir, const QDate &today);
+// Keeps the ten newest healthy files with the data file's extension (`suffix`, with its
+// dot) and removes older ones. A damaged file does not count: it is removed once a newer
+// healthy one exists, and kept while none does. Checks each file kept, so it may take a
+// while on a large book; does nothing while the folder holds ten files or fewer.
+void PruneBackups(const QString &backupDir, const QString &suffix);
+// The whole daily step: the copy when due, then the pruning. Never reports and never
+// touches the data file. Returns true when a copy was made.
 bool BackupDataFile(const QString &dataFile, const QString &backupDir, const QDate &today);
 
 // The kept daily copies, newest first, as full paths.

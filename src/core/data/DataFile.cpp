@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -84,6 +86,28 @@ QString journalOf(const QString &path)
 QString uniqueConnection(const char *purpose)
 {
     return QString::fromLatin1(purpose) + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// When a copy of the book failed because its disk is full: what the start needs there
+// (the working copy and its compacted copy, and the day's backup when it is due), and
+// how much has to be freed. Empty when the disk has that room, so the failure lies elsewhere.
+QString diskFullMessage(const QString &dataFile, bool backupDue)
+{
+    const qint64 size = QFileInfo(dataFile).size();
+    const QStorageInfo disk(QFileInfo(dataFile).absolutePath());
+    const qint64 needed = size * (backupDue ? 3 : 2);
+    if (!disk.isValid() || disk.bytesAvailable() >= needed)
+        return {};
+    return QStringLiteral("数据文件夹 %1 所在的磁盘已满：只剩 %2，打开数据文件需要约 %3（数据文件的工作副本、"
+                          "压缩副本%4）。请在这个磁盘上腾出至少 %5 后再启动本程序。数据文件未作任何改动。")
+        .arg(QDir::toNativeSeparators(QFileInfo(dataFile).absolutePath()), sizeText(disk.bytesAvailable()),
+             sizeText(needed), backupDue ? QStringLiteral("和当天的自动备份") : QString(),
+             sizeText(needed - disk.bytesAvailable()));
 }
 
 } // namespace
@@ -178,7 +202,7 @@ bool DataFile::ReplaceFile(const QString &source, const QString &target, bool di
     return true;
 }
 
-bool DataFile::LooksHealthy(const QString &path, QString *error)
+bool DataFile::LooksHealthy(const QString &path, QString *error, Check check)
 {
     const QString name = uniqueConnection("check-");
     bool ok = false;
@@ -187,7 +211,9 @@ bool DataFile::LooksHealthy(const QString &path, QString *error)
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("pragma quick_check")) && q.next()) {
+            const QString statement = check == Check::Full ? QStringLiteral("pragma integrity_check(1)")
+                                                           : QStringLiteral("pragma quick_check(1)");
+            if (q.exec(statement) && q.next()) {
                 ok = q.value(0).toString() == QLatin1String("ok");
                 if (!ok && error)
                     *error = q.value(0).toString();
@@ -204,6 +230,33 @@ bool DataFile::LooksHealthy(const QString &path, QString *error)
     return ok;
 }
 
+DataFile::Kind DataFile::KindOf(const QString &path)
+{
+    const QString name = uniqueConnection("kind-");
+    Kind kind = Kind::Foreign;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            QStringList tables;
+            if (q.exec(QStringLiteral("select name from sqlite_master where type='table'")))
+                while (q.next())
+                    tables << q.value(0).toString().toLower();
+            bool complete = true;
+            for (const QString &table : Schema::coreTables())
+                complete = complete && tables.contains(table.toLower());
+            if (complete && q.exec(QStringLiteral("select SqlVer from dSysCfg")))
+                kind = q.next() && Schema::IsNewerThanProgram(q.value(0).toString()) ? Kind::Newer : Kind::Book;
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return kind;
+}
+
 bool DataFile::IsHealthyBook(const QString &path, QString *error)
 {
     const Form form = formOf(path);
@@ -217,7 +270,14 @@ bool DataFile::IsHealthyBook(const QString &path, QString *error)
     if (!scratch.isValid() || !ReplaceFile(path, copy, false, error))
         return false;
     RestoreDataFile(copy);
-    return LooksHealthy(copy, error);
+    if (!LooksHealthy(copy, error))
+        return false;
+    if (KindOf(copy) == Kind::Foreign) {
+        if (error)
+            *error = QStringLiteral("不是本程序的数据文件");
+        return false;
+    }
+    return true;
 }
 
 bool DataFile::HasLog(const QString &path)
@@ -258,6 +318,19 @@ bool DataFile::FoldLog(const QString &path, QString *error)
                 failure = q.lastError().text();
             else if (!q.exec(QStringLiteral("pragma journal_mode=DELETE")))
                 failure = q.lastError().text();
+            // A journal the engine read past without an error holds nothing it would undo:
+            // the engine rolls back every journal it counts as hot before it reads, and
+            // fails when it cannot. Such a journal (its header never written, as when a
+            // session is killed while it opens the journal) is removed under the write
+            // lock, so that no other writer can own it meanwhile.
+            if (failure.isEmpty() && QFileInfo::exists(journalOf(path))) {
+                if (!q.exec(QStringLiteral("begin immediate")))
+                    failure = q.lastError().text();
+                else {
+                    QFile::remove(journalOf(path));
+                    q.exec(QStringLiteral("commit"));
+                }
+            }
             q.finish();
             db.close();
         } else {
@@ -326,6 +399,11 @@ DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *
     case Form::Disguised: break;
     }
 
+    // Whether today's backup is still to be made is decided by the last session's work,
+    // before folding in its log touches the file.
+    const QDate today = QDate::currentDate();
+    const bool backupDue = !created && BackupIsDue(dataFile, today);
+
     // A session that ended without its shutdown may have left committed work in the log.
     // The working copy below would not carry it, so it is folded in first or nothing goes on.
     if (!FoldLog(dataFile, &error)) {
@@ -343,19 +421,36 @@ DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *
 
     const QString working = paths.newWorkingCopy();
     if (!ReplaceFile(dataFile, working, false, &error)) {
-        *message = QStringLiteral("无法复制数据文件 %1：%2").arg(dataFile, error);
+        QFile::remove(working);
+        const QString full = diskFullMessage(dataFile, backupDue);
+        *message = full.isEmpty() ? QStringLiteral("无法复制数据文件 %1：%2").arg(dataFile, error) : full;
         return OpenResult::Failed;
     }
     RestoreDataFile(working);
-    if (!LooksHealthy(working, &error)) {
+    // The full check matches every index against its table; it runs before the day's
+    // backup, so that no file it refuses is ever copied into the backups.
+    if (!LooksHealthy(working, &error, backupDue ? Check::Full : Check::Quick)) {
         QFile::remove(working);
         *message = QStringLiteral("数据文件 %1 已损坏，无法打开（%2）。文件未作任何改动，"
                                   "请从 autobackup 文件夹中的备份恢复。")
                        .arg(dataFile, error);
         return OpenResult::Damaged;
     }
-    // Only a file that passed the checks may push an older copy out of the backups.
-    BackupDataFile(dataFile, paths.backupDir(), QDate::currentDate());
+    switch (KindOf(working)) {
+    case Kind::Book: break;
+    case Kind::Foreign:
+        QFile::remove(working);
+        *message = QStringLiteral("文件 %1 不是本程序的数据文件，文件未作任何改动。").arg(dataFile);
+        return OpenResult::NotABook;
+    case Kind::Newer:
+        QFile::remove(working);
+        *message = QStringLiteral("这个数据文件由较新版本的程序建立，请升级本程序后再打开。");
+        return OpenResult::TooNew;
+    }
+    // Only a file that passed the full check enters the backups. Keeping the ten newest
+    // healthy ones checks each of them, which the program does beside its open window.
+    if (backupDue)
+        WriteBackup(dataFile, paths.backupDir(), today);
 
     CompactDataFile(working);
     // The working copy is a complete plain book beside the data file: renaming it over

@@ -16,6 +16,8 @@
 #include <QTextStream>
 #include <QUuid>
 
+#include <algorithm>
+
 // Resources of a static library have to be registered by hand.
 static void initSeedResources()
 {
@@ -295,9 +297,34 @@ bool Schema::CreateDataFile(const QString &path, const QString &storedPassword, 
     return ok;
 }
 
+QStringList Schema::coreTables()
+{
+    return {QStringLiteral("dSysCfg"),    QStringLiteral("dFinaInfo"),   QStringLiteral("dFinaItemInfo"),
+            QStringLiteral("tFinaBatch"), QStringLiteral("tFinaDetail"), QStringLiteral("tFinaBal"),
+            QStringLiteral("tSpeciBusi"), QStringLiteral("dIDInfo")};
+}
+
+int Schema::CompareVersions(const QString &a, const QString &b)
+{
+    const QStringList left = a.trimmed().split(QLatin1Char('.'));
+    const QStringList right = b.trimmed().split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const int x = left.value(i).toInt();
+        const int y = right.value(i).toInt();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
 bool Schema::NeedsUpgrade(const QString &version)
 {
-    return version != currentVersion() && version < currentVersion();
+    return CompareVersions(version, currentVersion()) < 0;
+}
+
+bool Schema::IsNewerThanProgram(const QString &version)
+{
+    return CompareVersions(version, currentVersion()) > 0;
 }
 
 namespace {
@@ -326,6 +353,8 @@ void convertSystemCategory(const QSqlDatabase &db)
 bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
 {
     const QString version = sql::scalar(db, QStringLiteral("select SqlVer from dSysCfg")).toString();
+    if (IsNewerThanProgram(version))
+        throw DbError(QStringLiteral("这个数据文件由较新版本的程序建立，请升级本程序后再打开。"));
     DbTransaction t(db);
     convertSystemCategory(db);
     if (version == currentVersion()) {

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace lumeno {
 
@@ -36,13 +37,21 @@ public:
     // whole or not at all. Returns false with a message on failure.
     static bool CreateDataFile(const QString &path, const QString &storedPassword, QString *error);
 
-    // True when `version` needs the upgrade statements: it compares lower than the
-    // current version as text.
+    // The tables a book of every version has; a database without them is not a book.
+    static QStringList coreTables();
+
+    // Orders two schema versions number by number, so that "1.10" comes after "1.9"; a
+    // missing or unreadable number counts as 0. Below, at or above zero.
+    static int CompareVersions(const QString &a, const QString &b);
+    // True when `version` needs the upgrade statements: it is older than the current one.
     static bool NeedsUpgrade(const QString &version);
-    // Runs the upgrade when SqlVer is not current, all in one transaction, and sets
+    // True when a newer version of the program made the book: this one does not know
+    // its rules and must not write into it.
+    static bool IsNewerThanProgram(const QString &version);
+    // Runs the upgrade when SqlVer is older than current, all in one transaction, and sets
     // SqlVer to the current version. `programPath` decides the title. Whatever the
-    // version, it also gives the system category its own type. Throws DbError.
-    // Returns true when SqlVer was changed.
+    // version, it also gives the system category its own type. Throws DbError, also for a
+    // book of a newer version, which it leaves as it is. Returns true when SqlVer was changed.
     static bool Upgrade(const QSqlDatabase &db, const QString &programPath);
 };
 

@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +44,34 @@ void touch(const QString &path, const QDateTime &when)
     QFile f(path);
     f.open(QIODevice::ReadWrite);
     f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+QDateTime yesterday()
+{
+    return QDateTime::currentDateTime().addDays(-1);
+}
+
+// The book and its journal as the disk holds them in the middle of a large transaction
+// whose changed pages no longer fit the cache: some are written into the book already,
+// their old content is in the journal.
+void makeUnfinishedTransaction(const QString &book, const QString &crashedDir)
+{
+    const QString name = QStringLiteral("unfinished");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(book);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("pragma cache_size=10")));
+        QVERIFY(q.exec(QStringLiteral("begin")));
+        QVERIFY(q.exec(QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) "
+                                      "with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+                                      "select 9, hex(randomblob(300)) from n")));
+        QVERIFY(QFile::copy(book, crashedDir + QStringLiteral("/data.dat")));
+        QVERIFY(QFile::copy(book + QStringLiteral("-journal"), crashedDir + QStringLiteral("/data.dat-journal")));
+        QVERIFY(q.exec(QStringLiteral("rollback")));
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -172,6 +203,143 @@ private slots:
                  1);
     }
 
+    // A start killed while the connection set up its journal leaves a journal whose header
+    // is zeros; the engine counts such a journal as holding nothing to undo, and so does
+    // the start. A journal of a transaction cut short is still rolled back.
+    void journalIsJudgedAsTheEngineJudgesIt_data()
+    {
+        QTest::addColumn<bool>("hot");
+        QTest::addColumn<bool>("disguised");
+        QTest::newRow("zero header beside a plain book") << false << false;
+        QTest::newRow("zero header beside a disguised book") << false << true;
+        QTest::newRow("unfinished transaction") << true << false;
+    }
+    void journalIsJudgedAsTheEngineJudgesIt()
+    {
+        QFETCH(bool, hot);
+        QFETCH(bool, disguised);
+        QTemporaryDir source;
+        const QString book = newBook(source);
+        execOn(book, {QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'kept')")});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.dat"));
+        const QString journal = path + QStringLiteral("-journal");
+        if (hot) {
+            makeUnfinishedTransaction(book, dir.path());
+            // the journal's header is written: the engine has to undo what the book holds
+            QVERIFY(readAll(journal).startsWith(QByteArray::fromHex("d9d505f920a163d7")));
+        } else {
+            QVERIFY(QFile::copy(book, path));
+            writeAll(journal, QByteArray(4616, '\0'));
+        }
+        if (disguised)
+            QVERIFY(DataFile::DisguiseDataFile(path));
+
+        QString message;
+        QCOMPARE(DataFile::PrepareDataFile(DataPaths(dir.path()), &message), DataFile::OpenResult::Ready);
+        QVERIFY(!QFile::exists(journal));
+        QVERIFY(DataFile::LooksHealthy(path, &message, DataFile::Check::Full));
+        QCOMPARE(scalarIn(path, QStringLiteral("select group_concat(MyMemo) from tFinaBatch")).toString(),
+                 QStringLiteral("kept"));
+    }
+
+    // Another program's database is no book, even with some of the book's tables: it is
+    // refused, left as it is, and never copied over the day's good backup.
+    void foreignDatabaseIsRefusedAndNeverBackedUp_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("other tables") << QStringList{
+            QStringLiteral("create table notes(id integer primary key, body text)"),
+            QStringLiteral("insert into notes(body) values('not a book')")};
+        QTest::newRow("a settings table only") << QStringList{QStringLiteral("create table dSysCfg(SqlVer TEXT)"),
+                                                              QStringLiteral("insert into dSysCfg values('1.1')")};
+    }
+    void foreignDatabaseIsRefusedAndNeverBackedUp()
+    {
+        QFETCH(QStringList, statements);
+        QTemporaryDir dir;
+        const DataPaths paths(dir.path());
+        const QString path = newBook(dir);
+        touch(path, yesterday());
+        QVERIFY(BackupDataFile(path, paths.backupDir(), QDate::currentDate()));
+        const QStringList backups = ListBackups(paths.backupDir());
+        QCOMPARE(backups.size(), 1);
+        const QByteArray good = readAll(backups.first());
+
+        QVERIFY(QFile::remove(path));
+        execOn(path, statements);
+        touch(path, yesterday());
+        const QByteArray foreign = readAll(path);
+        QString message;
+        QCOMPARE(DataFile::PrepareDataFile(paths, &message), DataFile::OpenResult::NotABook);
+        QVERIFY2(message.contains(QStringLiteral("不是本程序的数据文件")), qPrintable(message));
+        QCOMPARE(readAll(path), foreign);
+        QCOMPARE(ListBackups(paths.backupDir()), backups);
+        QCOMPARE(readAll(backups.first()), good);
+        QVERIFY(!DataFile::IsHealthyBook(path));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*~~*")}, QDir::Files), QStringList());
+    }
+
+    // An index that lacks a row of its table passes the quick check. The first start of a
+    // day runs the full check before the backup: the file is damaged, and not backed up.
+    void indexLackingARowIsDamagedAndNeverBackedUp()
+    {
+        QTemporaryDir dir;
+        const QString path = newBook(dir);
+        execOn(path, {QStringLiteral("create index ixProbe on tFinaBatch(MyMemo) where FinaID<>2"),
+                      QStringLiteral("insert into tFinaBatch(FinaID, MyMemo) values(1, 'a'), (2, 'b')"),
+                      QStringLiteral("pragma writable_schema=on"),
+                      QStringLiteral("update sqlite_master set sql='create index ixProbe on tFinaBatch(MyMemo)' "
+                                     "where name='ixProbe'")});
+        QString error;
+        QVERIFY(DataFile::LooksHealthy(path, &error));
+        QVERIFY(!DataFile::LooksHealthy(path, &error, DataFile::Check::Full));
+        QVERIFY2(error.contains(QStringLiteral("ixProbe")), qPrintable(error));
+        QVERIFY(DataFile::DisguiseDataFile(path));
+        touch(path, yesterday());
+        const QByteArray before = readAll(path);
+
+        const DataPaths paths(dir.path());
+        QString message;
+        QCOMPARE(DataFile::PrepareDataFile(paths, &message), DataFile::OpenResult::Damaged);
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(ListBackups(paths.backupDir()), QStringList());
+    }
+
+    // A disk too full for the working copy: the message says so and how much room is needed.
+    void fullDiskSaysHowMuchRoomIsNeeded()
+    {
+        QTemporaryDir dir;
+        const QString small = dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=4m"), QStringLiteral("tmpfs"), small})
+            != 0)
+            QSKIP("a small file system cannot be mounted here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {small}); });
+        const DataPaths paths(small);
+        QString error;
+        QVERIFY(Schema::CreateDataFile(paths.dataFile(), QStringLiteral("417395"), &error));
+        const qint64 size = QFileInfo(paths.dataFile()).size();
+        {
+            QFile filler(QDir(small).filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const qint64 room = QStorageInfo(small).bytesAvailable() - size / 2;
+            QVERIFY(room > 0);
+            QCOMPARE(filler.write(QByteArray(room, 'x')), room);
+        }
+        const QByteArray before = readAll(paths.dataFile());
+
+        QString message;
+        QCOMPARE(DataFile::PrepareDataFile(paths, &message), DataFile::OpenResult::Failed);
+        QVERIFY2(message.contains(QStringLiteral("磁盘已满")) && message.contains(QStringLiteral("腾出至少")),
+                 qPrintable(message));
+        QCOMPARE(readAll(paths.dataFile()), before);
+        QCOMPARE(QDir(small).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("data.dat"), QStringLiteral("filler")}));
+    }
+
     void leftAtRestOnlyWithoutALog()
     {
         lumeno::test::TempBook book;
@@ -229,11 +397,37 @@ private slots:
         QCOMPARE(readAll(backups + QStringLiteral("/data_20261212.dat")), readAll(path));
 
         for (int d = 1; d <= 12; ++d)
-            writeAll(backups + QStringLiteral("/data_202611%1.dat").arg(d, 2, 10, QLatin1Char('0')), "old");
+            QVERIFY(QFile::copy(path, backups + QStringLiteral("/data_202611%1.dat").arg(d, 2, 10, QLatin1Char('0'))));
         QVERIFY(BackupDataFile(path, backups, today));
         const QStringList left = QDir(backups).entryList(QDir::Files, QDir::Name);
         QCOMPARE(left.size(), 10);
         QCOMPARE(left.first(), QStringLiteral("data_20261104.dat"));
+        QCOMPARE(left.last(), QStringLiteral("data_20261212.dat"));
+    }
+
+    // Damaged copies do not count toward the ten kept, so they never push a good one out;
+    // they are removed only once a newer healthy copy exists.
+    void damagedBackupsNeverPushOutGoodOnes()
+    {
+        QTemporaryDir dir;
+        const QString path = newBook(dir);
+        const QString backups = dir.filePath(QStringLiteral("autobackup"));
+        QVERIFY(QDir().mkpath(backups));
+        const QByteArray wrecked = damaged(readAll(path));
+        for (int d = 1; d <= 10; ++d)
+            QVERIFY(QFile::copy(path, backups + QStringLiteral("/data_202611%1.dat").arg(d, 2, 10, QLatin1Char('0'))));
+        for (int d = 11; d <= 15; ++d)
+            writeAll(backups + QStringLiteral("/data_202611%1.dat").arg(d), wrecked);
+
+        PruneBackups(backups, QStringLiteral(".dat")); // no healthy copy is newer than the damaged ones
+        QCOMPARE(QDir(backups).entryList(QDir::Files).size(), 15);
+
+        touch(path, QDateTime(QDate(2026, 12, 11), QTime(22, 0)));
+        QVERIFY(BackupDataFile(path, backups, QDate(2026, 12, 12)));
+        const QStringList left = QDir(backups).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(left.size(), 10);
+        QCOMPARE(left.first(), QStringLiteral("data_20261102.dat"));
+        QCOMPARE(left.at(8), QStringLiteral("data_20261110.dat"));
         QCOMPARE(left.last(), QStringLiteral("data_20261212.dat"));
     }
 

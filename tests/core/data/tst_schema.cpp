@@ -127,8 +127,6 @@ private slots:
                                << "/opt/lumeno/lumeno" << true << "Lumeno";
         QTest::newRow("under a vedu path") << "1.0"
                                            << "/home/a/veduBooks/lumeno" << true << "veduLumeno";
-        QTest::newRow("1.2 is set back") << "1.2"
-                                         << "/opt/lumeno/lumeno" << false << "";
     }
     void upgrade()
     {
@@ -163,6 +161,45 @@ private slots:
         }
         // a second start runs nothing
         QVERIFY(!Schema::Upgrade(book.db(), programPath));
+    }
+
+    void versionsCompareNumberByNumber_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("same") << "1.1"
+                              << "1.1" << 0;
+        QTest::newRow("tenth after ninth") << "1.10"
+                                           << "1.9" << 1;
+        QTest::newRow("ninth before tenth") << "1.9"
+                                            << "1.10" << -1;
+        QTest::newRow("major wins") << "2.0"
+                                    << "1.12" << 1;
+        QTest::newRow("missing number is 0") << "1.1"
+                                             << "1.1.0" << 0;
+        QTest::newRow("empty is oldest") << ""
+                                         << "1.0" << -1;
+        QTest::newRow("blanks around") << " 1.3 "
+                                       << "1.3" << 0;
+    }
+    void versionsCompareNumberByNumber()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(Schema::CompareVersions(a, b), order);
+    }
+
+    // A book of a newer version is never stamped back to this program's version.
+    void newerBookIsNotSetBack()
+    {
+        TempBook book;
+        book.exec(QStringLiteral("update dSysCfg set SqlVer='9.0', SoftTitle='mine'"));
+        QVERIFY(Schema::IsNewerThanProgram(QStringLiteral("9.0")));
+        QVERIFY(!Schema::NeedsUpgrade(QStringLiteral("9.0")));
+        QVERIFY_THROWS_EXCEPTION(DbError, Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
+        QCOMPARE(book.scalar(QStringLiteral("select SqlVer from dSysCfg")).toString(), QStringLiteral("9.0"));
     }
 
     // The system category is offered nowhere a user picks or edits categories, in a new
