@@ -2,6 +2,7 @@
 
 #include "core/data/DbError.h"
 #include "core/data/DbTransaction.h"
+#include "core/data/ImportSchema.h"
 #include "core/data/ProgramVersion.h"
 #include "core/data/Sql.h"
 #include "core/install/InstallLayout.h"
@@ -150,7 +151,49 @@ void Schema::CreateTables(const QSqlDatabase &db)
     };
     for (const QString &s : statements)
         run(db, s);
+    ImportSchema::CreateImportTables(db);
     EnsureIndexes(db);
+    CreatePlanningTables(db);
+}
+
+void Schema::CreatePlanningTables(const QSqlDatabase &db)
+{
+    const QStringList statements = {
+        // A month's budget of one category (0: all categories of the kind) of income (1)
+        // or expense (2); a repeating one also holds for the months after it until the
+        // next row of the same category.
+        QStringLiteral("create table if not exists dBudget(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "BudgetMonth VARCHAR(7), FinaItemType INTEGER, FinaItemID INTEGER DEFAULT 0, "
+                       "Amount INTEGER DEFAULT 0, IsRepeat INTEGER DEFAULT 0)"),
+        QStringLiteral("create unique index if not exists ixBudgetMonthItem on dBudget(BudgetMonth, FinaItemType, "
+                       "FinaItemID)"),
+        // The share of a budget already told to the user, once per month and level.
+        QStringLiteral("create table if not exists tBudgetNotice(BudgetMonth VARCHAR(7), FinaItemType INTEGER, "
+                       "FinaItemID INTEGER, Level INTEGER, NoticeDate DATETIME DEFAULT %1, "
+                       "PRIMARY KEY(BudgetMonth, FinaItemType, FinaItemID, Level))")
+            .arg(nowDefault()),
+        // A recurring entry: what it writes, its rule, and how many occurrences are handled.
+        QStringLiteral("create table if not exists dRecurInfo(RecurID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "FinaItemType INTEGER, BusiProp INTEGER DEFAULT 0, FinaID INTEGER, FinaID2 INTEGER DEFAULT 0, "
+                       "OccurBal INTEGER DEFAULT 0, BatchName VARCHAR(50), MyMemo TEXT, "
+                       "PeriodUnit INTEGER, PeriodEvery INTEGER DEFAULT 1, PeriodDay INTEGER DEFAULT 0, "
+                       "FirstDate DATETIME, EndDate DATETIME, MaxCount INTEGER DEFAULT 0, "
+                       "HandledCount INTEGER DEFAULT 0, NextDate DATETIME, AutoPost INTEGER DEFAULT 0, "
+                       "IsPaused INTEGER DEFAULT 0)"),
+        QStringLiteral("create table if not exists dRecurDetail(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "RecurID INTEGER, FinaItemID INTEGER, OccurBal INTEGER DEFAULT 0, MyMemo VARCHAR(50), "
+                       "RecNo INTEGER)"),
+        QStringLiteral("create index if not exists ixRecurDetail on dRecurDetail(RecurID)"),
+        // Each occurrence handled (posted or skipped) once: the unique key refuses a second
+        // record of a template on the same due date.
+        QStringLiteral("create table if not exists tRecurDone(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "RecurID INTEGER, Seq INTEGER, DueDate DATETIME, Action INTEGER, BatchNo INTEGER, "
+                       "SpeciID INTEGER, HandledDate DATETIME DEFAULT %1)")
+            .arg(nowDefault()),
+        QStringLiteral("create unique index if not exists ixRecurDoneDate on tRecurDone(RecurID, DueDate)"),
+    };
+    for (const QString &s : statements)
+        run(db, s);
 }
 
 void Schema::EnsureColumns(const QSqlDatabase &db)
@@ -327,6 +370,11 @@ bool Schema::IsNewerThanProgram(const QString &version)
     return CompareVersions(version, currentVersion()) > 0;
 }
 
+bool Schema::Below(const QString &version, const QString &step)
+{
+    return CompareVersions(version, step) < 0;
+}
+
 namespace {
 
 // Books made before the system category had a type of its own offered it as a category of
@@ -361,7 +409,7 @@ bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
         t.commit();
         return false;
     }
-    if (NeedsUpgrade(version)) {
+    if (Below(version, QStringLiteral("1.1"))) {
         run(db, QStringLiteral("alter table dSysCfg add AppVer varchar(20)"));
         run(db, QStringLiteral("alter table dSysCfg add SoftTitle varchar(50)"));
         run(db, QStringLiteral("alter table dCustInfo add IsDel INTEGER DEFAULT 0"));
@@ -379,6 +427,10 @@ bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
         run(db, QStringLiteral("alter table dPlanInfoNew rename to dPlanInfo"));
         run(db, createTopicInfo());
     }
+    if (Below(version, ImportSchema::version()))
+        ImportSchema::CreateImportTables(db);
+    if (Below(version, QStringLiteral("1.3")))
+        CreatePlanningTables(db);
     run(db, QStringLiteral("update dSysCfg set SqlVer=?"), {currentVersion()});
     t.commit();
     return true;

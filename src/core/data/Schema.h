@@ -12,7 +12,7 @@ namespace lumeno {
 class Schema
 {
 public:
-    static QString currentVersion() { return QStringLiteral("1.1"); }
+    static QString currentVersion() { return QStringLiteral("1.3"); }
     static QString defaultTitle() { return QStringLiteral("Lumeno"); }
     // The category of the single line of the opening, balance-change and adjustment
     // batches. Its type is none of income (1), expense (2) or both (3), so no list a user
@@ -22,6 +22,9 @@ public:
 
     // Every table, index and the view of the current version.
     static void CreateTables(const QSqlDatabase &db);
+    // The budgets and the recurring entries with their record of handled occurrences;
+    // creates only what is missing, so it is safe on any file.
+    static void CreatePlanningTables(const QSqlDatabase &db);
     // Columns the program added to the schema of its version; safe to run on any file.
     static void EnsureColumns(const QSqlDatabase &db);
     // Links repayments recorded before repayments kept their loan, where the loan is
@@ -48,6 +51,8 @@ public:
     // True when a newer version of the program made the book: this one does not know
     // its rules and must not write into it.
     static bool IsNewerThanProgram(const QString &version);
+    // True when `version` is older than `step`: the step's statements run.
+    static bool Below(const QString &version, const QString &step);
     // Runs the upgrade when SqlVer is older than current, all in one transaction, and sets
     // SqlVer to the current version. `programPath` decides the title. Whatever the
     // version, it also gives the system category its own type. Throws DbError, also for a

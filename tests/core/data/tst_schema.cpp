@@ -30,13 +30,27 @@ bool hasTable(const TempBook &book, const QString &name)
     return book.scalar(QStringLiteral("select count(*) from sqlite_master where name=?"), {name}).toInt() == 1;
 }
 
+const QStringList kPlanningTables = {QStringLiteral("dBudget"), QStringLiteral("tBudgetNotice"),
+                                     QStringLiteral("dRecurInfo"), QStringLiteral("dRecurDetail"),
+                                     QStringLiteral("tRecurDone")};
+
+// A book of version 1.1: the budgets and recurring entries were not there yet.
+void makeVersion11(TempBook &book)
+{
+    for (const QString &table : kPlanningTables)
+        book.exec(QStringLiteral("drop table ") + table);
+    book.exec(QStringLiteral("update dSysCfg set SqlVer='1.1'"));
+}
+
 // Turns a new book back into the shape of an older schema version.
 void makeVersion10(TempBook &book, const QString &version)
 {
+    makeVersion11(book);
     for (const char *s : {"drop view vFinaDetail", "drop table tLogInfo", "drop table dTopicInfo",
                           "alter table dSysCfg drop column AppVer", "alter table dSysCfg drop column SoftTitle",
                           "alter table dCustInfo drop column IsDel", "alter table dPlanInfo drop column BeginDate",
-                          "alter table dPlanInfo drop column EndDate"})
+                          "alter table dPlanInfo drop column EndDate", "drop table tImport", "drop table tImportEntry",
+                          "drop table dImportMethod", "drop table dImportRule", "drop table dImportTemplate"})
         book.exec(QString::fromLatin1(s));
     book.exec(QStringLiteral("insert into dPlanInfo(PlanName, Status) values('旅行基金', '进行中')"));
     book.exec(QStringLiteral("update dSysCfg set SqlVer=?"), {version});
@@ -53,8 +67,10 @@ private slots:
         TempBook book;
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from dSysCfg")).toInt(), 1);
         const SysCfg cfg = book.dm().ReadSysCfg();
-        QCOMPARE(cfg.sqlVer, QStringLiteral("1.1"));
+        QCOMPARE(cfg.sqlVer, Schema::currentVersion());
         QCOMPARE(cfg.softTitle, QStringLiteral("Lumeno"));
+        for (const QString &table : kPlanningTables)
+            QVERIFY2(hasTable(book, table), qPrintable(table));
         QCOMPARE(cfg.busiDate.date(), QDate::currentDate());
         QVERIFY(!cfg.pwdFoundEnabled);
 
@@ -142,10 +158,11 @@ private slots:
 
         QVERIFY(Schema::Upgrade(book.db(), programPath));
         const SysCfg cfg = book.dm().ReadSysCfg();
-        QCOMPARE(cfg.sqlVer, QStringLiteral("1.1"));
+        QCOMPARE(cfg.sqlVer, Schema::currentVersion());
         QCOMPARE(cfg.softTitle, title);
         if (statementsRun) {
             QVERIFY(columnsOf(book, QStringLiteral("dCustInfo")).contains(QStringLiteral("IsDel")));
+            QVERIFY(hasTable(book, QStringLiteral("tImport")) && hasTable(book, QStringLiteral("dImportRule")));
             QVERIFY(hasTable(book, QStringLiteral("vFinaDetail")) && hasTable(book, QStringLiteral("tLogInfo"))
                     && hasTable(book, QStringLiteral("dTopicInfo")));
             // the plans keep their rows; new plans get the current time by default
@@ -200,6 +217,32 @@ private slots:
         QVERIFY(!Schema::NeedsUpgrade(QStringLiteral("9.0")));
         QVERIFY_THROWS_EXCEPTION(DbError, Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
         QCOMPARE(book.scalar(QStringLiteral("select SqlVer from dSysCfg")).toString(), QStringLiteral("9.0"));
+    }
+
+    // A book of the previous version has no import tables: it opens as before, gains
+    // them, and keeps its entries; a book that has them keeps their rows.
+    void upgradeBringsTheImportTables()
+    {
+        TempBook book;
+        const int acc = Accounts::Save(
+            book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money::fromUnits(500), QString()}, Money());
+        for (const char *t : {"tImport", "tImportEntry", "dImportMethod", "dImportRule", "dImportTemplate"})
+            book.exec(QStringLiteral("drop table %1").arg(QString::fromLatin1(t)));
+        book.exec(QStringLiteral("update dSysCfg set SqlVer='1.1'"));
+        QVERIFY(!hasTable(book, QStringLiteral("tImport")));
+        // what an ordinary start reads works on the old book
+        QCOMPARE(book.scalar(QStringLiteral("select count(*) from vFinaDetail")).toInt(), 1); // the opening
+
+        QVERIFY(Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
+        QCOMPARE(book.dm().ReadSysCfg().sqlVer, Schema::currentVersion());
+        for (const char *t : {"tImport", "tImportEntry", "dImportMethod", "dImportRule", "dImportTemplate"})
+            QVERIFY2(hasTable(book, QString::fromLatin1(t)), t);
+        QCOMPARE(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {acc}).toLongLong(),
+                 Money::fromUnits(500).raw());
+        book.exec(QStringLiteral("insert into dImportMethod(Method, FinaID) values('零钱', ?)"), {acc});
+        book.exec(QStringLiteral("update dSysCfg set SqlVer='1.1'"));
+        QVERIFY(Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
+        QCOMPARE(book.scalar(QStringLiteral("select count(*) from dImportMethod")).toInt(), 1);
     }
 
     // The system category is offered nowhere a user picks or edits categories, in a new
@@ -311,6 +354,35 @@ private slots:
         const QString once = state();
         Schema::EnsureColumns(book.db());
         QCOMPARE(state(), once);
+    }
+
+    // A book of 1.1 opens as it was and gains the budget and recurring tables, empty and
+    // usable; its own rows and title are left alone.
+    void upgradeFromVersion11AddsThePlanningTables()
+    {
+        TempBook book;
+        const int account = book.addAccount(1, QStringLiteral("钱包"));
+        book.exec(QStringLiteral("update dSysCfg set SoftTitle='我的账本'"));
+        makeVersion11(book);
+        for (const QString &table : kPlanningTables)
+            QVERIFY(!hasTable(book, table));
+
+        QVERIFY(Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
+        const SysCfg cfg = book.dm().ReadSysCfg();
+        QCOMPARE(cfg.sqlVer, QStringLiteral("1.3"));
+        QCOMPARE(cfg.softTitle, QStringLiteral("我的账本"));
+        QCOMPARE(columnsOf(book, QStringLiteral("dCustInfo")).count(QStringLiteral("IsDel")), 1);
+        for (const QString &table : kPlanningTables) {
+            QVERIFY2(hasTable(book, table), qPrintable(table));
+            QCOMPARE(book.scalar(QStringLiteral("select count(*) from ") + table).toInt(), 0);
+        }
+        QCOMPARE(book.scalar(QStringLiteral("select FinaName from dFinaInfo where FinaID=?"), {account}).toString(),
+                 QStringLiteral("钱包"));
+        // an occurrence is handled once: the book itself refuses a second record of it
+        book.exec(QStringLiteral("insert into tRecurDone(RecurID, Seq, DueDate, Action) values(1, 0, '2026-01-31 00:00:00', 1)"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, book.exec(QStringLiteral("insert into tRecurDone(RecurID, Seq, DueDate, Action) values(1, 1, '2026-01-31 00:00:00', 2)")));
+        QVERIFY(!Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
     }
 
     void failedUpgradeLeavesTheFileAsItWas()
