@@ -149,6 +149,47 @@ void Schema::CreateTables(const QSqlDatabase &db)
     for (const QString &s : statements)
         run(db, s);
     EnsureIndexes(db);
+    CreatePlanningTables(db);
+}
+
+void Schema::CreatePlanningTables(const QSqlDatabase &db)
+{
+    const QStringList statements = {
+        // A month's budget of one category (0: all categories of the kind) of income (1)
+        // or expense (2); a repeating one also holds for the months after it until the
+        // next row of the same category.
+        QStringLiteral("create table if not exists dBudget(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "BudgetMonth VARCHAR(7), FinaItemType INTEGER, FinaItemID INTEGER DEFAULT 0, "
+                       "Amount INTEGER DEFAULT 0, IsRepeat INTEGER DEFAULT 0)"),
+        QStringLiteral("create unique index if not exists ixBudgetMonthItem on dBudget(BudgetMonth, FinaItemType, "
+                       "FinaItemID)"),
+        // The share of a budget already told to the user, once per month and level.
+        QStringLiteral("create table if not exists tBudgetNotice(BudgetMonth VARCHAR(7), FinaItemType INTEGER, "
+                       "FinaItemID INTEGER, Level INTEGER, NoticeDate DATETIME DEFAULT %1, "
+                       "PRIMARY KEY(BudgetMonth, FinaItemType, FinaItemID, Level))")
+            .arg(nowDefault()),
+        // A recurring entry: what it writes, its rule, and how many occurrences are handled.
+        QStringLiteral("create table if not exists dRecurInfo(RecurID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "FinaItemType INTEGER, BusiProp INTEGER DEFAULT 0, FinaID INTEGER, FinaID2 INTEGER DEFAULT 0, "
+                       "OccurBal INTEGER DEFAULT 0, BatchName VARCHAR(50), MyMemo TEXT, "
+                       "PeriodUnit INTEGER, PeriodEvery INTEGER DEFAULT 1, PeriodDay INTEGER DEFAULT 0, "
+                       "FirstDate DATETIME, EndDate DATETIME, MaxCount INTEGER DEFAULT 0, "
+                       "HandledCount INTEGER DEFAULT 0, NextDate DATETIME, AutoPost INTEGER DEFAULT 0, "
+                       "IsPaused INTEGER DEFAULT 0)"),
+        QStringLiteral("create table if not exists dRecurDetail(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "RecurID INTEGER, FinaItemID INTEGER, OccurBal INTEGER DEFAULT 0, MyMemo VARCHAR(50), "
+                       "RecNo INTEGER)"),
+        QStringLiteral("create index if not exists ixRecurDetail on dRecurDetail(RecurID)"),
+        // Each occurrence handled (posted or skipped) once: the unique key refuses a second
+        // record of a template on the same due date.
+        QStringLiteral("create table if not exists tRecurDone(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "RecurID INTEGER, Seq INTEGER, DueDate DATETIME, Action INTEGER, BatchNo INTEGER, "
+                       "SpeciID INTEGER, HandledDate DATETIME DEFAULT %1)")
+            .arg(nowDefault()),
+        QStringLiteral("create unique index if not exists ixRecurDoneDate on tRecurDone(RecurID, DueDate)"),
+    };
+    for (const QString &s : statements)
+        run(db, s);
 }
 
 void Schema::EnsureColumns(const QSqlDatabase &db)
@@ -302,6 +343,16 @@ bool Schema::NeedsUpgrade(const QString &version)
 
 namespace {
 
+// Steps of one version: they run on a book whose version compares lower.
+bool below(const QString &version, const char *step)
+{
+    return version < QLatin1String(step);
+}
+
+} // namespace
+
+namespace {
+
 // Books made before the system category had a type of its own offered it as a category of
 // both kinds: it could be deleted, moved under a parent, or made the parent of the user's
 // own categories. It gets its own type back at the top level, and categories placed under
@@ -332,7 +383,7 @@ bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
         t.commit();
         return false;
     }
-    if (NeedsUpgrade(version)) {
+    if (NeedsUpgrade(version) && below(version, "1.1")) {
         run(db, QStringLiteral("alter table dSysCfg add AppVer varchar(20)"));
         run(db, QStringLiteral("alter table dSysCfg add SoftTitle varchar(50)"));
         run(db, QStringLiteral("alter table dCustInfo add IsDel INTEGER DEFAULT 0"));
@@ -350,6 +401,8 @@ bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
         run(db, QStringLiteral("alter table dPlanInfoNew rename to dPlanInfo"));
         run(db, createTopicInfo());
     }
+    if (NeedsUpgrade(version) && below(version, "1.3"))
+        CreatePlanningTables(db);
     run(db, QStringLiteral("update dSysCfg set SqlVer=?"), {currentVersion()});
     t.commit();
     return true;

@@ -11,7 +11,7 @@ namespace lumeno {
 class Schema
 {
 public:
-    static QString currentVersion() { return QStringLiteral("1.1"); }
+    static QString currentVersion() { return QStringLiteral("1.3"); }
     static QString defaultTitle() { return QStringLiteral("Lumeno"); }
     // The category of the single line of the opening, balance-change and adjustment
     // batches. Its type is none of income (1), expense (2) or both (3), so no list a user
@@ -21,6 +21,9 @@ public:
 
     // Every table, index and the view of the current version.
     static void CreateTables(const QSqlDatabase &db);
+    // The budgets and the recurring entries with their record of handled occurrences;
+    // creates only what is missing, so it is safe on any file.
+    static void CreatePlanningTables(const QSqlDatabase &db);
     // Columns the program added to the schema of its version; safe to run on any file.
     static void EnsureColumns(const QSqlDatabase &db);
     // Links repayments recorded before repayments kept their loan, where the loan is
@@ -36,11 +39,11 @@ public:
     // whole or not at all. Returns false with a message on failure.
     static bool CreateDataFile(const QString &path, const QString &storedPassword, QString *error);
 
-    // True when `version` needs the upgrade statements: it compares lower than the
-    // current version as text.
+    // True when `version` needs upgrade steps: it compares lower than the current
+    // version as text.
     static bool NeedsUpgrade(const QString &version);
-    // Runs the upgrade when SqlVer is not current, all in one transaction, and sets
-    // SqlVer to the current version. `programPath` decides the title. Whatever the
+    // Runs the steps of every version above SqlVer when SqlVer is not current, all in one
+    // transaction, and sets SqlVer to the current version. `programPath` decides the title. Whatever the
     // version, it also gives the system category its own type. Throws DbError.
     // Returns true when SqlVer was changed.
     static bool Upgrade(const QSqlDatabase &db, const QString &programPath);

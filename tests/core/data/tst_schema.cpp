@@ -30,9 +30,22 @@ bool hasTable(const TempBook &book, const QString &name)
     return book.scalar(QStringLiteral("select count(*) from sqlite_master where name=?"), {name}).toInt() == 1;
 }
 
+const QStringList kPlanningTables = {QStringLiteral("dBudget"), QStringLiteral("tBudgetNotice"),
+                                     QStringLiteral("dRecurInfo"), QStringLiteral("dRecurDetail"),
+                                     QStringLiteral("tRecurDone")};
+
+// A book of version 1.1: the budgets and recurring entries were not there yet.
+void makeVersion11(TempBook &book)
+{
+    for (const QString &table : kPlanningTables)
+        book.exec(QStringLiteral("drop table ") + table);
+    book.exec(QStringLiteral("update dSysCfg set SqlVer='1.1'"));
+}
+
 // Turns a new book back into the shape of an older schema version.
 void makeVersion10(TempBook &book, const QString &version)
 {
+    makeVersion11(book);
     for (const char *s : {"drop view vFinaDetail", "drop table tLogInfo", "drop table dTopicInfo",
                           "alter table dSysCfg drop column AppVer", "alter table dSysCfg drop column SoftTitle",
                           "alter table dCustInfo drop column IsDel", "alter table dPlanInfo drop column BeginDate",
@@ -53,8 +66,10 @@ private slots:
         TempBook book;
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from dSysCfg")).toInt(), 1);
         const SysCfg cfg = book.dm().ReadSysCfg();
-        QCOMPARE(cfg.sqlVer, QStringLiteral("1.1"));
+        QCOMPARE(cfg.sqlVer, QStringLiteral("1.3"));
         QCOMPARE(cfg.softTitle, QStringLiteral("Lumeno"));
+        for (const QString &table : kPlanningTables)
+            QVERIFY2(hasTable(book, table), qPrintable(table));
         QCOMPARE(cfg.busiDate.date(), QDate::currentDate());
         QVERIFY(!cfg.pwdFoundEnabled);
 
@@ -127,8 +142,8 @@ private slots:
                                << "/opt/lumeno/lumeno" << true << "Lumeno";
         QTest::newRow("under a vedu path") << "1.0"
                                            << "/home/a/veduBooks/lumeno" << true << "veduLumeno";
-        QTest::newRow("1.2 is set back") << "1.2"
-                                         << "/opt/lumeno/lumeno" << false << "";
+        QTest::newRow("a later version is set back") << "9.0"
+                                                     << "/opt/lumeno/lumeno" << false << "";
     }
     void upgrade()
     {
@@ -144,7 +159,7 @@ private slots:
 
         QVERIFY(Schema::Upgrade(book.db(), programPath));
         const SysCfg cfg = book.dm().ReadSysCfg();
-        QCOMPARE(cfg.sqlVer, QStringLiteral("1.1"));
+        QCOMPARE(cfg.sqlVer, QStringLiteral("1.3"));
         QCOMPARE(cfg.softTitle, title);
         if (statementsRun) {
             QVERIFY(columnsOf(book, QStringLiteral("dCustInfo")).contains(QStringLiteral("IsDel")));
@@ -274,6 +289,35 @@ private slots:
         const QString once = state();
         Schema::EnsureColumns(book.db());
         QCOMPARE(state(), once);
+    }
+
+    // A book of 1.1 opens as it was and gains the budget and recurring tables, empty and
+    // usable; its own rows and title are left alone.
+    void upgradeFromVersion11AddsThePlanningTables()
+    {
+        TempBook book;
+        const int account = book.addAccount(1, QStringLiteral("钱包"));
+        book.exec(QStringLiteral("update dSysCfg set SoftTitle='我的账本'"));
+        makeVersion11(book);
+        for (const QString &table : kPlanningTables)
+            QVERIFY(!hasTable(book, table));
+
+        QVERIFY(Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
+        const SysCfg cfg = book.dm().ReadSysCfg();
+        QCOMPARE(cfg.sqlVer, QStringLiteral("1.3"));
+        QCOMPARE(cfg.softTitle, QStringLiteral("我的账本"));
+        QCOMPARE(columnsOf(book, QStringLiteral("dCustInfo")).count(QStringLiteral("IsDel")), 1);
+        for (const QString &table : kPlanningTables) {
+            QVERIFY2(hasTable(book, table), qPrintable(table));
+            QCOMPARE(book.scalar(QStringLiteral("select count(*) from ") + table).toInt(), 0);
+        }
+        QCOMPARE(book.scalar(QStringLiteral("select FinaName from dFinaInfo where FinaID=?"), {account}).toString(),
+                 QStringLiteral("钱包"));
+        // an occurrence is handled once: the book itself refuses a second record of it
+        book.exec(QStringLiteral("insert into tRecurDone(RecurID, Seq, DueDate, Action) values(1, 0, '2026-01-31 00:00:00', 1)"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, book.exec(QStringLiteral("insert into tRecurDone(RecurID, Seq, DueDate, Action) values(1, 1, '2026-01-31 00:00:00', 2)")));
+        QVERIFY(!Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
     }
 
     void failedUpgradeLeavesTheFileAsItWas()
