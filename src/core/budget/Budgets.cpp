@@ -91,6 +91,18 @@ int Budgets::CopyPreviousMonth(const QSqlDatabase &db, const QDate &month, QStri
     return int(previous.size());
 }
 
+QList<Budgets::Category> Budgets::Categories(const QSqlDatabase &db, BusinessKind kind)
+{
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select FinaItemID, FinaItemLevel, FinaItemName from dFinaItemInfo "
+                                           "where FinaItemType in (?, 3) and IsDel=0 order by RecNo, FinaItemID"),
+                            {stored(kind)});
+    QList<Category> list;
+    while (q.next())
+        list.append({q.value(0).toInt(), q.value(1).toInt() == 1 ? 1 : 2, q.value(2).toString()});
+    return list;
+}
+
 BudgetLevel Budgets::levelOf(Money spent, Money budget)
 {
     if (spent.raw() * 5 < budget.raw() * 4)

@@ -68,6 +68,15 @@ public:
     // its sub-categories; all categories together is their total of the kind.
     static QList<BudgetProgress> Progress(const QSqlDatabase &db, const QDate &month, BusinessKind kind);
     static BudgetLevel levelOf(Money spent, Money budget);
+
+    struct Category {
+        int id = 0;
+        int level = 0;
+        QString name;
+    };
+    // The categories a budget of the kind can be set on, groups followed by their
+    // sub-categories, as the category statistics list them.
+    static QList<Category> Categories(const QSqlDatabase &db, BusinessKind kind);
 };
 
 } // namespace lumeno
