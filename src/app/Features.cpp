@@ -3,11 +3,13 @@
 #include "core/data/TDM.h"
 #include "ui/accounts/AccountsFeature.h"
 #include "ui/backup/BackupRestoreFeature.h"
+#include "ui/budget/BudgetFeature.h"
 #include "ui/import/ImportFeature.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/TransfersFeature.h"
 #include "ui/online/InfoFeature.h"
 #include "ui/online/UpdateFeature.h"
+#include "ui/recurring/RecurringFeature.h"
 #include "ui/records/RecordsFeature.h"
 #include "ui/reports/OverviewFeature.h"
 #include "ui/reports/QueryFeature.h"
@@ -38,6 +40,8 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::InfoFeature::Install(window, dm);
     ui::UpdateFeature::Install(window);
     ui::BackupRestoreFeature::Install(window, dm);
+    ui::BudgetFeature::Install(window, dm);
+    ui::RecurringFeature::Install(window, dm);
     (void)window;
     (void)dm;
 }

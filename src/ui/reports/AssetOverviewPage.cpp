@@ -105,8 +105,12 @@ AssetOverviewPage::AssetOverviewPage(TDM &dm, QWidget *parent)
     m_summary->view()->viewport()->installEventFilter(this);
 
     auto *top = new QSplitter(Qt::Horizontal, this);
+    m_balanceColumn = new QSplitter(Qt::Vertical, top);
+    m_balanceColumn->setObjectName(QStringLiteral("BalanceColumn"));
+    m_balanceColumn->setChildrenCollapsible(false);
+    m_balanceColumn->addWidget(m_balances);
     top->addWidget(m_chart);
-    top->addWidget(m_balances);
+    top->addWidget(m_balanceColumn);
     top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 2);
     top->setSizes({600, 400});
@@ -120,6 +124,13 @@ AssetOverviewPage::AssetOverviewPage(TDM &dm, QWidget *parent)
     layout->addWidget(m_summary);
     m_summary->setMinimumHeight(110);
     m_summary->setMaximumHeight(130);
+}
+
+void AssetOverviewPage::addUnderBalances(QWidget *panel)
+{
+    m_balanceColumn->addWidget(panel);
+    m_balanceColumn->setStretchFactor(0, 3);
+    m_balanceColumn->setStretchFactor(m_balanceColumn->count() - 1, 2);
 }
 
 void AssetOverviewPage::ShowAssetOverview()

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QSplitter;
 class QStandardItemModel;
 
 namespace lumeno {
@@ -31,6 +32,8 @@ public:
     ReportChart *chart() const { return m_chart; }
     DataGrid *balanceGrid() const { return m_balances; }
     DataGrid *summaryGrid() const { return m_summary; }
+    // Puts a panel of another feature under the balances, in the same column.
+    void addUnderBalances(QWidget *panel);
 
 signals:
     // A click on a "报表" cell: 1 day, 2 month, 3 year.
@@ -49,6 +52,7 @@ private:
     DataGrid *m_summary;
     QStandardItemModel *m_balanceRows;
     QStandardItemModel *m_summaryRows;
+    QSplitter *m_balanceColumn;
 };
 
 } // namespace lumeno::ui

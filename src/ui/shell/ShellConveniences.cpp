@@ -57,6 +57,15 @@ QString ShellConveniences::authorship()
         .arg(ProgramVersion::shortNumber());
 }
 
+void ShellConveniences::Tell(const QString &title, const QString &text)
+{
+    m_window.mainStatusBar()->setTip(text);
+    if (!m_window.isVisible() && usesTray()) {
+        m_lastTrayMessage = title + QLatin1Char('\n') + text;
+        m_tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);
+    }
+}
+
 void ShellConveniences::setTrayProbe(std::function<bool()> probe)
 {
     m_trayProbe = std::move(probe);

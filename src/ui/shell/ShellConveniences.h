@@ -35,6 +35,12 @@ public:
     TipRotator *tips() const { return m_tips; }
     THelpForm *helpForm() const { return m_help; }
 
+    // Tells the user what happened by itself (a budget passed, entries posted): in the
+    // status bar's tip pane and, while the window is hidden in the tray, as a tray message.
+    void Tell(const QString &title, const QString &text);
+    // The last tray message, for tests where no tray shows it.
+    QString lastTrayMessage() const { return m_lastTrayMessage; }
+
     // What a hot key does, whichever way it arrives.
     void HotKeyPressed(int id);
 
@@ -52,6 +58,7 @@ private:
     TipRotator *m_tips;
     THelpForm *m_help;
     std::function<bool()> m_trayProbe;
+    QString m_lastTrayMessage;
 };
 
 } // namespace lumeno::ui

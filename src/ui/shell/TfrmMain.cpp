@@ -108,7 +108,8 @@ const QList<PageDef> &pageDefs()
             {u"收入分配分析", u"FinaStat1Action", u"统计一段时间内收入的情况"},
             {u"支出分配分析", u"FinaStat2Action", u"统计一段时间内支出的情况"},
             {u"月份收支统计", u"FinaMonthAction", u"统计某月中的收支发生情况"},
-            {u"年度收支统计", u"FinaYearAction", u"统计某年中的收支统计发生情况"}}}},
+            {u"年度收支统计", u"FinaYearAction", u"统计某年中的收支统计发生情况"},
+            {u"预算执行", u"", u"某月各科目的预算与实际收支对比"}}}},
          {{u"账户变动查询", u"SubQueryChange"},
           {u"指定科目查询", u"SubQueryItem"},
           {u"按业务查询", u"SubQueryKind"},
@@ -120,13 +121,16 @@ const QList<PageDef> &pageDefs()
           {u"收入分配分析", u"SubIncomeStat"},
           {u"支出分配分析", u"SubExpenseStat"},
           {u"月份收支统计", u"SubMonthStat"},
-          {u"年度收支统计", u"SubYearStat"}}},
+          {u"年度收支统计", u"SubYearStat"},
+          {u"预算执行", u"SubBudgetStat"}}},
         {u"PageBasics",
          {{u"基础资料",
            {{u"收支科目", u"DefFinaItemAction", u"管理账户收入及支出的科目"},
             {u"账户属性", u"DefFinaAction", u"默认的现金，银行，债务，股票账户包含哪些具体账户"},
             {u"收支摘要", u"DefMemoAction", u"默认的收支摘要"},
-            {u"从备份恢复", u"", u"用自动备份恢复数据文件，当前的数据文件另存保留"}}},
+            {u"从备份恢复", u"", u"用自动备份恢复数据文件，当前的数据文件另存保留"},
+            {u"预算", u"", u"每月各收支科目的预算和收入目标"},
+            {u"周期记账", u"", u"房租、工资、还款等定期发生的收支，到期提醒或自动记账"}}},
           {u"登录设置", {{u"登录密码", u"DefPwdAction", u"管理用户的登录密码"}}},
           {u"电子表格",
            {{u"通讯录", u"CustInfoAction", u"管理联系人信息"},
@@ -142,7 +146,9 @@ const QList<PageDef> &pageDefs()
           {u"网址登录", u"SubWebBook"},
           {u"理财计划", u"SubPlans"},
           {u"记事", u"SubDiary"},
-          {u"专题", u"SubTopics"}}},
+          {u"专题", u"SubTopics"},
+          {u"预算", u"SubBudgets"},
+          {u"周期记账", u"SubRecurring"}}},
         {u"PageInfo",
          {{u"股票",
            {{u"上海A股", u"StockInfoHAAction", u"显示上海A股资讯"},
@@ -166,7 +172,10 @@ const QList<PageDef> &pageDefs()
 // Items whose click also shows a sub-page before their feature runs.
 const QHash<QString, QString> &itemSubPages()
 {
-    static const QHash<QString, QString> map = {{QStringLiteral("资产分布"), QStringLiteral("账户信息")}};
+    static const QHash<QString, QString> map = {{QStringLiteral("资产分布"), QStringLiteral("账户信息")},
+                                                {QStringLiteral("预算执行"), QStringLiteral("预算执行")},
+                                                {QStringLiteral("预算"), QStringLiteral("预算")},
+                                                {QStringLiteral("周期记账"), QStringLiteral("周期记账")}};
     return map;
 }
 
@@ -567,8 +576,10 @@ void TfrmMain::FinishLogin()
     m_pages->setCurrentIndex(AccountsIndex);
     runItem(QStringLiteral("资产分布"));
     groupBar(AccountsIndex)->setSelectedItem(item(QStringLiteral("资产分布")));
+    runStep(LoginStep::MonthBudget);
     m_welcome->setPageHint({});
     runStep(LoginStep::TipsTimer);
+    runStep(LoginStep::DueEntries);
 }
 
 void TfrmMain::unlockWebPasswords()

@@ -35,7 +35,8 @@ public:
     // Indexes of the main page control, as the page-change rule uses them.
     enum PageIndex { WelcomeIndex = 0, AccountsIndex, LedgerIndex, QueryIndex, BasicsIndex, InfoIndex };
     // Steps of the login that later features supply.
-    enum class LoginStep { VersionCheck, LoadLedger, TipsTimer };
+    // MonthBudget fills the overview's budget of the month, DueEntries lists what has come due.
+    enum class LoginStep { VersionCheck, LoadLedger, TipsTimer, MonthBudget, DueEntries };
 
     explicit TfrmMain(TDM &dm, QWidget *parent = nullptr);
     ~TfrmMain() override;

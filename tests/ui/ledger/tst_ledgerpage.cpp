@@ -355,18 +355,20 @@ private slots:
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<bool>("transferEditor");
-        // 修改, 删除, 借出归还, 借入归还, 设为已还款, 调整余额, 导出 (any list can be exported)
+        // 修改, 删除, 借出归还, 借入归还, 设为已还款, 调整余额, 导出 (any list can be exported),
+        // 设为周期记账 (incomes, expenses, transfers and loans)
         QTest::addColumn<QList<bool>>("enabled");
         const bool y = true, n = false;
-        QTest::newRow("income") << QStringLiteral("奖金") << false << QList<bool>{y, y, n, n, n, y, y};
+        QTest::newRow("income") << QStringLiteral("奖金") << false << QList<bool>{y, y, n, n, n, y, y, y};
         QTest::newRow("stock trade without its dialog")
-            << QStringLiteral("买股") << false << QList<bool>{n, y, n, n, n, y, y};
-        QTest::newRow("opening") << QStringLiteral("开户") << false << QList<bool>{n, n, n, n, n, n, y};
-        QTest::newRow("balance change") << QStringLiteral("修改余额") << false << QList<bool>{n, n, n, n, n, n, y};
-        QTest::newRow("repayment") << QStringLiteral("借出归还") << true << QList<bool>{n, y, n, n, n, n, y};
+            << QStringLiteral("买股") << false << QList<bool>{n, y, n, n, n, y, y, n};
+        QTest::newRow("opening") << QStringLiteral("开户") << false << QList<bool>{n, n, n, n, n, n, y, n};
+        QTest::newRow("balance change") << QStringLiteral("修改余额") << false
+                                        << QList<bool>{n, n, n, n, n, n, y, n};
+        QTest::newRow("repayment") << QStringLiteral("借出归还") << true << QList<bool>{n, y, n, n, n, n, y, y};
         QTest::newRow("deposit without its dialog")
-            << QStringLiteral("存款业务") << false << QList<bool>{n, y, n, n, n, y, y};
-        QTest::newRow("deposit") << QStringLiteral("存款业务") << true << QList<bool>{y, y, n, n, n, y, y};
+            << QStringLiteral("存款业务") << false << QList<bool>{n, y, n, n, n, y, y, y};
+        QTest::newRow("deposit") << QStringLiteral("存款业务") << true << QList<bool>{y, y, n, n, n, y, y, y};
     }
     void popupMenu()
     {
@@ -401,13 +403,14 @@ private slots:
                 if (!a->isSeparator())
                     states << a->isEnabled();
             }
-            // bill import follows, on whatever row
             QCOMPARE(captions,
                      (QStringList{QStringLiteral("修改"), QStringLiteral("删除"), QString(), QStringLiteral("借出归还"),
                                   QStringLiteral("借入归还"), QStringLiteral("设为已还款"), QString(),
                                   QStringLiteral("调整余额"), QStringLiteral("导出"), QString(),
-                                  QStringLiteral("导入账单…"), QStringLiteral("撤销导入…")}));
-            QCOMPARE(states, enabled + QList<bool>{true, true});
+                                  QStringLiteral("导入账单…"), QStringLiteral("撤销导入…"), QString(),
+                                  QStringLiteral("设为周期记账")}));
+            // bill import works on whatever row
+            QCOMPARE(states, enabled.mid(0, 7) + QList<bool>{true, true} + enabled.mid(7));
         };
         f.rightClick(r);
         QCOMPARE(f.page().currentRow(), r);

@@ -70,7 +70,8 @@ private slots:
                                                  QStringLiteral("当月余额变化"), QStringLiteral("当年余额变化"),
                                                  QStringLiteral("收支科目统计"), QStringLiteral("收支对比分析"),
                                                  QStringLiteral("收入分配分析"), QStringLiteral("支出分配分析"),
-                                                 QStringLiteral("月份收支统计"), QStringLiteral("年度收支统计")};
+                                                 QStringLiteral("月份收支统计"), QStringLiteral("年度收支统计"),
+                                                 QStringLiteral("预算执行")};
         QTest::newRow("基础资料") << 4 << QStringLiteral("基础资料")
                                   << QStringList{QStringLiteral("基础资料"), QStringLiteral("登录设置"),
                                                  QStringLiteral("电子表格")}
@@ -78,7 +79,8 @@ private slots:
                                                  QStringLiteral("收支摘要"), QStringLiteral("登录密码"),
                                                  QStringLiteral("通讯录"),   QStringLiteral("网址登录"),
                                                  QStringLiteral("理财计划"), QStringLiteral("记事"),
-                                                 QStringLiteral("专题")};
+                                                 QStringLiteral("专题"),     QStringLiteral("预算"),
+                                                 QStringLiteral("周期记账")};
         QTest::newRow("相关信息") << 5 << QStringLiteral("相关信息")
                                   << QStringList{QStringLiteral("股票"), QStringLiteral("资讯"), QStringLiteral("工具")}
                                   << QStringList{QStringLiteral("股票查询"), QStringLiteral("股票知识"),
