@@ -410,7 +410,7 @@ private slots:
                                   QStringLiteral("导入账单…"), QStringLiteral("撤销导入…"), QString(),
                                   QStringLiteral("设为周期记账")}));
             // bill import works on whatever row
-            QCOMPARE(states, enabled.mid(0, 7) + QList<bool>{true, true} + enabled.mid(7));
+            QCOMPARE(states, (enabled.mid(0, 7) + QList<bool>{true, true} + enabled.mid(7)));
         };
         f.rightClick(r);
         QCOMPARE(f.page().currentRow(), r);
