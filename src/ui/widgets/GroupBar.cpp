@@ -63,12 +63,16 @@ int GroupBar::addGroup(const QString &caption)
 
 GroupBarLink *GroupBar::addItem(int group, QAction *action, const QString &hint, const QString &caption)
 {
-    return adopt(group, new GroupBarLink(action, caption, hint));
+    // Made inside its group from the start: a link follows its action's visibility, and a
+    // link without a parent would show as a window of its own.
+    Q_ASSERT(group >= 0 && group < m_groups.size());
+    return adopt(group, new GroupBarLink(action, caption, hint, m_groups[group].layout->parentWidget()));
 }
 
 GroupBarLink *GroupBar::addItem(int group, const QString &caption, const QString &hint, std::function<void()> run)
 {
-    return adopt(group, new GroupBarLink(caption, hint, std::move(run)));
+    Q_ASSERT(group >= 0 && group < m_groups.size());
+    return adopt(group, new GroupBarLink(caption, hint, std::move(run), m_groups[group].layout->parentWidget()));
 }
 
 GroupBarLink *GroupBar::adopt(int group, GroupBarLink *link)
