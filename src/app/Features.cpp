@@ -3,6 +3,7 @@
 #include "core/data/TDM.h"
 #include "ui/accounts/AccountsFeature.h"
 #include "ui/backup/BackupRestoreFeature.h"
+#include "ui/import/ImportFeature.h"
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/TransfersFeature.h"
 #include "ui/online/InfoFeature.h"
@@ -29,6 +30,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::AccountsFeature::Install(window, dm);
     ui::LedgerFeature::Install(window, dm);
     ui::TransfersFeature::Install(window, dm);
+    ui::ImportFeature::Install(window, dm);
     ui::QueryFeature::Install(window, dm);
     ui::StatisticsFeature::Install(window, dm);
     ui::RecordsFeature::Install(window, dm);

@@ -2,6 +2,7 @@
 
 #include "app/ChineseInterface.h"
 #include "app/Features.h"
+#include "app/ImportCommand.h"
 #include "app/SingleInstance.h"
 #include "app/StartSequence.h"
 #include "core/data/DataPaths.h"
@@ -39,18 +40,25 @@ struct Options {
     bool help = false;
     bool version = false;
     QString dataDir;
+    ImportCommand import;
     QString bad; // the option that could not be read
 };
 
-const QString kUsage
-    = QStringLiteral("用法：lumeno [--data-dir 文件夹] [--create-data] [--service-base URL] [--version] [--help]\n"
-                     "  --data-dir 文件夹  使用该文件夹中的账本；文件夹中没有数据文件时新建一个（便携账本）\n"
-                     "  --create-data      数据文件夹中没有数据文件时新建一个，然后结束\n"
-                     "  --service-base URL 本次运行使用的在线服务地址（http 或 https）\n"
-                     "  --version          显示版本号，然后结束\n"
-                     "  --help, -h         列出这些选项，然后结束\n"
-                     "不带 --data-dir 时，账本在程序所在的文件夹中；程序已安装到系统中（如 /usr/bin）或该文件夹不可写时，"
-                     "在用户的数据文件夹 $XDG_DATA_HOME/lumeno（通常是 ~/.local/share/lumeno）中。");
+const QString kUsage = QStringLiteral(
+    "用法：lumeno [--data-dir 文件夹] [--create-data] [--service-base URL] [--version] [--help]\n"
+    "      lumeno [--data-dir 文件夹] --import 文件 --account 账户 [--dry-run] [--date-order mdy|dmy]\n"
+    "  --data-dir 文件夹  使用该文件夹中的账本；文件夹中没有数据文件时新建一个（便携账本）\n"
+    "  --create-data      数据文件夹中没有数据文件时新建一个，然后结束\n"
+    "  --service-base URL 本次运行使用的在线服务地址（http 或 https）\n"
+    "  --import 文件      导入微信支付、支付宝账单或银行对账单，打印一行汇总，然后结束；\n"
+    "                     账本正被打开时拒绝导入\n"
+    "  --account 账户     导入时，支付方式没有对应账户的行记入该账户（账户须已存在）\n"
+    "  --dry-run          导入时只读取和核对，不写入账本\n"
+    "  --date-order mdy|dmy  文件中的日期分不出日、月先后时（如 01/02/2024），按月/日/年或日/月/年读\n"
+    "  --version          显示版本号，然后结束\n"
+    "  --help, -h         列出这些选项，然后结束\n"
+    "不带 --data-dir 时，账本在程序所在的文件夹中；程序已安装到系统中（如 /usr/bin）或该文件夹不可写时，"
+    "在用户的数据文件夹 $XDG_DATA_HOME/lumeno（通常是 ~/.local/share/lumeno）中。");
 
 Options parseOptions(int argc, char *argv[])
 {
@@ -63,7 +71,21 @@ Options parseOptions(int argc, char *argv[])
             o.help = true;
         else if (a == "--version")
             o.version = true;
-        else if (a == "--data-dir" && i + 1 < argc)
+        else if (a == "--import" && i + 1 < argc)
+            o.import.file = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--account" && i + 1 < argc)
+            o.import.account = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--dry-run")
+            o.import.dryRun = true;
+        else if (a == "--date-order" && i + 1 < argc) {
+            const QByteArray order(argv[++i]);
+            if (order == "mdy")
+                o.import.dayOrder = DayOrder::MonthFirst;
+            else if (order == "dmy")
+                o.import.dayOrder = DayOrder::DayFirst;
+            else
+                o.bad = QStringLiteral("--date-order ") + QString::fromLocal8Bit(order);
+        } else if (a == "--data-dir" && i + 1 < argc)
             o.dataDir = QString::fromLocal8Bit(argv[++i]);
         else if (a.startsWith("--data-dir=") && a.size() > 11)
             o.dataDir = QString::fromLocal8Bit(a.mid(11));
@@ -176,6 +198,16 @@ int runProgram(int argc, char *argv[])
     if (options.createData) {
         QCoreApplication app(argc, argv);
         return createData(options, QCoreApplication::applicationDirPath());
+    }
+    if (!options.import.file.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return RunImportCommand(options.import, options.dataDir, QCoreApplication::applicationDirPath(),
+                                QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath());
+    }
+    if (!options.import.account.isEmpty() || options.import.dryRun) {
+        QTextStream(stderr) << QStringLiteral("--account 和 --dry-run 只能与 --import 一起使用") << Qt::endl
+                            << kUsage << Qt::endl;
+        return 2;
     }
 
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 
 #include "core/data/DbError.h"
 #include "core/data/DbTransaction.h"
+#include "core/data/ImportSchema.h"
 #include "core/data/ProgramVersion.h"
 #include "core/data/Sql.h"
 #include "core/install/InstallLayout.h"
@@ -148,6 +149,7 @@ void Schema::CreateTables(const QSqlDatabase &db)
     };
     for (const QString &s : statements)
         run(db, s);
+    ImportSchema::CreateImportTables(db);
     EnsureIndexes(db);
 }
 
@@ -297,7 +299,12 @@ bool Schema::CreateDataFile(const QString &path, const QString &storedPassword, 
 
 bool Schema::NeedsUpgrade(const QString &version)
 {
-    return version != currentVersion() && version < currentVersion();
+    return Below(version, currentVersion());
+}
+
+bool Schema::Below(const QString &version, const QString &step)
+{
+    return version != step && version < step;
 }
 
 namespace {
@@ -332,7 +339,7 @@ bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
         t.commit();
         return false;
     }
-    if (NeedsUpgrade(version)) {
+    if (Below(version, QStringLiteral("1.1"))) {
         run(db, QStringLiteral("alter table dSysCfg add AppVer varchar(20)"));
         run(db, QStringLiteral("alter table dSysCfg add SoftTitle varchar(50)"));
         run(db, QStringLiteral("alter table dCustInfo add IsDel INTEGER DEFAULT 0"));
@@ -350,6 +357,8 @@ bool Schema::Upgrade(const QSqlDatabase &db, const QString &programPath)
         run(db, QStringLiteral("alter table dPlanInfoNew rename to dPlanInfo"));
         run(db, createTopicInfo());
     }
+    if (Below(version, ImportSchema::version()))
+        ImportSchema::CreateImportTables(db);
     run(db, QStringLiteral("update dSysCfg set SqlVer=?"), {currentVersion()});
     t.commit();
     return true;

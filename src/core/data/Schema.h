@@ -11,7 +11,7 @@ namespace lumeno {
 class Schema
 {
 public:
-    static QString currentVersion() { return QStringLiteral("1.1"); }
+    static QString currentVersion() { return QStringLiteral("1.2"); }
     static QString defaultTitle() { return QStringLiteral("Lumeno"); }
     // The category of the single line of the opening, balance-change and adjustment
     // batches. Its type is none of income (1), expense (2) or both (3), so no list a user
@@ -39,6 +39,8 @@ public:
     // True when `version` needs the upgrade statements: it compares lower than the
     // current version as text.
     static bool NeedsUpgrade(const QString &version);
+    // True when `version` compares lower than `step` as text: the step's statements run.
+    static bool Below(const QString &version, const QString &step);
     // Runs the upgrade when SqlVer is not current, all in one transaction, and sets
     // SqlVer to the current version. `programPath` decides the title. Whatever the
     // version, it also gives the system category its own type. Throws DbError.

@@ -36,7 +36,8 @@ void makeVersion10(TempBook &book, const QString &version)
     for (const char *s : {"drop view vFinaDetail", "drop table tLogInfo", "drop table dTopicInfo",
                           "alter table dSysCfg drop column AppVer", "alter table dSysCfg drop column SoftTitle",
                           "alter table dCustInfo drop column IsDel", "alter table dPlanInfo drop column BeginDate",
-                          "alter table dPlanInfo drop column EndDate"})
+                          "alter table dPlanInfo drop column EndDate", "drop table tImport", "drop table tImportEntry",
+                          "drop table dImportMethod", "drop table dImportRule", "drop table dImportTemplate"})
         book.exec(QString::fromLatin1(s));
     book.exec(QStringLiteral("insert into dPlanInfo(PlanName, Status) values('旅行基金', '进行中')"));
     book.exec(QStringLiteral("update dSysCfg set SqlVer=?"), {version});
@@ -53,7 +54,7 @@ private slots:
         TempBook book;
         QCOMPARE(book.scalar(QStringLiteral("select count(*) from dSysCfg")).toInt(), 1);
         const SysCfg cfg = book.dm().ReadSysCfg();
-        QCOMPARE(cfg.sqlVer, QStringLiteral("1.1"));
+        QCOMPARE(cfg.sqlVer, Schema::currentVersion());
         QCOMPARE(cfg.softTitle, QStringLiteral("Lumeno"));
         QCOMPARE(cfg.busiDate.date(), QDate::currentDate());
         QVERIFY(!cfg.pwdFoundEnabled);
@@ -127,8 +128,8 @@ private slots:
                                << "/opt/lumeno/lumeno" << true << "Lumeno";
         QTest::newRow("under a vedu path") << "1.0"
                                            << "/home/a/veduBooks/lumeno" << true << "veduLumeno";
-        QTest::newRow("1.2 is set back") << "1.2"
-                                         << "/opt/lumeno/lumeno" << false << "";
+        QTest::newRow("a later version is set back") << "9.9"
+                                                     << "/opt/lumeno/lumeno" << false << "";
     }
     void upgrade()
     {
@@ -144,10 +145,11 @@ private slots:
 
         QVERIFY(Schema::Upgrade(book.db(), programPath));
         const SysCfg cfg = book.dm().ReadSysCfg();
-        QCOMPARE(cfg.sqlVer, QStringLiteral("1.1"));
+        QCOMPARE(cfg.sqlVer, Schema::currentVersion());
         QCOMPARE(cfg.softTitle, title);
         if (statementsRun) {
             QVERIFY(columnsOf(book, QStringLiteral("dCustInfo")).contains(QStringLiteral("IsDel")));
+            QVERIFY(hasTable(book, QStringLiteral("tImport")) && hasTable(book, QStringLiteral("dImportRule")));
             QVERIFY(hasTable(book, QStringLiteral("vFinaDetail")) && hasTable(book, QStringLiteral("tLogInfo"))
                     && hasTable(book, QStringLiteral("dTopicInfo")));
             // the plans keep their rows; new plans get the current time by default
@@ -163,6 +165,32 @@ private slots:
         }
         // a second start runs nothing
         QVERIFY(!Schema::Upgrade(book.db(), programPath));
+    }
+
+    // A book of the previous version has no import tables: it opens as before, gains
+    // them, and keeps its entries; a book that has them keeps their rows.
+    void upgradeBringsTheImportTables()
+    {
+        TempBook book;
+        const int acc = Accounts::Save(
+            book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), Money::fromUnits(500), QString()}, Money());
+        for (const char *t : {"tImport", "tImportEntry", "dImportMethod", "dImportRule", "dImportTemplate"})
+            book.exec(QStringLiteral("drop table %1").arg(QString::fromLatin1(t)));
+        book.exec(QStringLiteral("update dSysCfg set SqlVer='1.1'"));
+        QVERIFY(!hasTable(book, QStringLiteral("tImport")));
+        // what an ordinary start reads works on the old book
+        QCOMPARE(book.scalar(QStringLiteral("select count(*) from vFinaDetail")).toInt(), 1); // the opening
+
+        QVERIFY(Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
+        QCOMPARE(book.dm().ReadSysCfg().sqlVer, Schema::currentVersion());
+        for (const char *t : {"tImport", "tImportEntry", "dImportMethod", "dImportRule", "dImportTemplate"})
+            QVERIFY2(hasTable(book, QString::fromLatin1(t)), t);
+        QCOMPARE(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {acc}).toLongLong(),
+                 Money::fromUnits(500).raw());
+        book.exec(QStringLiteral("insert into dImportMethod(Method, FinaID) values('零钱', ?)"), {acc});
+        book.exec(QStringLiteral("update dSysCfg set SqlVer='1.1'"));
+        QVERIFY(Schema::Upgrade(book.db(), QStringLiteral("/opt/lumeno/lumeno")));
+        QCOMPARE(book.scalar(QStringLiteral("select count(*) from dImportMethod")).toInt(), 1);
     }
 
     // The system category is offered nowhere a user picks or edits categories, in a new

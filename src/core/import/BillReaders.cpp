@@ -1,0 +1,80 @@
+#include "core/import/BillReaders.h"
+
+#include "core/import/ColumnBillReader.h"
+#include "core/import/OfxReader.h"
+#include "core/import/QifReader.h"
+#include "core/import/XlsxSheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <vector>
+
+namespace lumeno {
+
+namespace {
+
+std::vector<std::unique_ptr<BillReader>> readers()
+{
+    std::vector<std::unique_ptr<BillReader>> list;
+    // The WeChat Pay bill first: its rows may name Alipay, never the other way round.
+    list.push_back(std::make_unique<WeChatBillReader>());
+    list.push_back(std::make_unique<AlipayBillReader>());
+    list.push_back(std::make_unique<QifReader>());
+    list.push_back(std::make_unique<OfxReader>());
+    return list;
+}
+
+BillRead failed(const QString &why)
+{
+    BillRead r;
+    r.error = why;
+    return r;
+}
+
+} // namespace
+
+BillRead BillReaders::ReadFile(const QString &path, DayOrder order)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failed(QStringLiteral("文件不存在：%1").arg(path));
+    if (info.size() > MaxFileSize)
+        return failed(
+            QStringLiteral("文件太大（%1 MB），不像是一份账单；请按月份分开导出").arg(info.size() / (1024 * 1024)));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("无法读取文件：%1").arg(f.errorString()));
+    BillFile file;
+    file.path = path;
+    file.bytes = f.readAll();
+    file.dayOrder = order;
+    if (file.bytes.trimmed().isEmpty())
+        return failed(QStringLiteral("文件是空的"));
+    // Text formats are told apart by their content; a file that is no text may still be
+    // a workbook or a statement another reader knows.
+    if (!file.bytes.left(4096).contains('\0') || file.bytes.startsWith("\xFF\xFE")
+        || file.bytes.startsWith("\xFE\xFF")) {
+        if (std::optional<QString> text = BillText::decode(file.bytes)) {
+            file.text = *text;
+            file.isText = true;
+        }
+    }
+    QString sheetError;
+    if (XlsxSheet::looksLikeWorkbook(file.bytes)) {
+        if (std::optional<QList<TextRecord>> sheet = XlsxSheet::read(file.bytes, &sheetError)) {
+            file.sheet = *sheet;
+            file.isSheet = true;
+        } else {
+            return failed(sheetError);
+        }
+    }
+    for (const std::unique_ptr<BillReader> &reader : readers())
+        if (reader->recognises(file))
+            return reader->read(file);
+    if (!file.isText && !file.bytes.startsWith("PK"))
+        return failed(QStringLiteral("文件的编码无法识别（既不是 UTF-8 也不是 GB18030），或不是文本文件"));
+    return failed(QStringLiteral("无法识别的文件：不是微信支付、支付宝账单或可识别的银行对账单"));
+}
+
+} // namespace lumeno

@@ -1,0 +1,52 @@
+#pragma once
+// What a reader makes of a bill or statement: its rows in one shape whatever the format,
+// the rows it could not read with their line and reason, or why the file as a whole
+// could not be read.
+
+#include "core/data/Money.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace lumeno {
+
+enum class BillFlow {
+    Income,  // 收入
+    Expense, // 支出
+    Neutral, // neither ("/", 不计收支): a move between the user's own places, or nothing
+};
+
+struct BillRow {
+    int line = 0; // the file's line the row starts on, from 1
+    QDateTime time;
+    BillFlow flow = BillFlow::Expense;
+    Money amount; // never negative; the flow gives the direction
+    QString counterparty;
+    QString item;
+    QString txType;
+    QString status;
+    QString method; // the payment method: 零钱, 余额宝, 中国银行(1234) …
+    QString remark;
+    QString externalId; // the bill's own transaction number; empty when it has none
+    QString orderRef;   // the merchant's order number, which a refund shares with its payment
+};
+
+struct BadRow {
+    int line = 0;
+    QString reason;
+};
+
+struct BillRead {
+    QString format; // what the file was read as, for people: "微信支付账单" …
+    QString source; // the key external numbers are unique within: "wechat", "alipay" …
+    QList<BillRow> rows;
+    QList<BadRow> bad;
+    QString error; // set when nothing could be read
+    int errorLine = 0;
+    bool needsDayOrder = false; // the dates can be read either way round: ask, then read again
+    bool ok() const { return error.isEmpty(); }
+    int rowCount() const { return int(rows.size() + bad.size()); }
+};
+
+} // namespace lumeno

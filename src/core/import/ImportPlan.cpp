@@ -1,0 +1,395 @@
+#include "core/import/ImportPlan.h"
+
+#include "core/data/ImportSchema.h"
+#include "core/data/Sql.h"
+
+#include <QMultiHash>
+#include <optional>
+
+namespace lumeno {
+
+namespace {
+
+// Statuses of transactions that moved no money, or moved it and gave it all back.
+const QStringList kSkippedStatuses = {
+    QStringLiteral("交易关闭"), QStringLiteral("已全额退款"), QStringLiteral("支付失败"), QStringLiteral("失败"),
+    QStringLiteral("已关闭"),   QStringLiteral("撤销"),       QStringLiteral("已退回"),   QStringLiteral("等待付款"),
+};
+
+const QStringList kWallets
+    = {QStringLiteral("零钱通"), QStringLiteral("零钱"), QStringLiteral("余额宝"), QStringLiteral("余额")};
+
+bool isRefund(const BillRow &r)
+{
+    if (r.flow == BillFlow::Expense)
+        return false;
+    return r.status.contains(QStringLiteral("退款成功")) || r.txType.contains(QStringLiteral("退款"))
+           || r.item.startsWith(QStringLiteral("退款"));
+}
+
+QString walletIn(const QString &text, const QString &otherwise)
+{
+    for (const QString &w : kWallets)
+        if (text.contains(w))
+            return w;
+    return otherwise;
+}
+
+bool isWallet(const QString &method)
+{
+    return kWallets.contains(method);
+}
+
+// The two places a row that is neither income nor expense moves money between.
+std::pair<QString, QString> transferSides(const BillRow &r)
+{
+    const QString t = r.txType + QLatin1Char(' ') + r.item;
+    if (t.contains(QStringLiteral("提现"))) {
+        const QString from = isWallet(r.method) ? r.method : walletIn(t, QStringLiteral("零钱"));
+        const QString to = isWallet(r.method) ? r.counterparty : r.method;
+        return {from, to};
+    }
+    if (t.contains(QStringLiteral("充值")))
+        return {r.method, walletIn(t, QStringLiteral("零钱"))};
+    if (t.contains(QStringLiteral("转入零钱通")))
+        return {r.method, QStringLiteral("零钱通")};
+    if ((t.contains(QStringLiteral("零钱通")) || t.contains(QStringLiteral("余额宝")))
+        && t.contains(QStringLiteral("转出"))) {
+        const QString from = walletIn(t, r.method);
+        QString to = r.method == from ? QString() : r.method;
+        if (to.isEmpty())
+            to = from == QStringLiteral("余额宝") ? QStringLiteral("余额") : QStringLiteral("零钱");
+        return {from, to};
+    }
+    if (t.contains(QStringLiteral("余额宝")) && t.contains(QStringLiteral("转入")))
+        return {r.method, QStringLiteral("余额宝")};
+    return {r.method, r.counterparty};
+}
+
+BusinessKind kindOf(EntryShape s)
+{
+    return s == EntryShape::Income ? BusinessKind::Income : BusinessKind::Expense;
+}
+
+struct BookEntry {
+    QDateTime date;
+    QString name;
+    bool imported = false;
+};
+
+} // namespace
+
+QString ImportPlan::stateText(RowState s)
+{
+    switch (s) {
+    case RowState::New: return QStringLiteral("新");
+    case RowState::Duplicate: return QStringLiteral("重复");
+    case RowState::PossibleDuplicate: return QStringLiteral("可能重复");
+    case RowState::Skipped: return QStringLiteral("跳过");
+    }
+    return QString();
+}
+
+QHash<QString, int> ImportPlan::RememberedMethods(const QSqlDatabase &db)
+{
+    QHash<QString, int> map;
+    if (!ImportSchema::Present(db))
+        return map;
+    QSqlQuery q = sql::exec(db, QStringLiteral("select m.Method, m.FinaID from dImportMethod m "
+                                               "join dFinaInfo f on f.FinaID=m.FinaID"));
+    while (q.next())
+        map.insert(q.value(0).toString(), q.value(1).toInt());
+    return map;
+}
+
+QList<CategoryRule> ImportPlan::Rules(const QSqlDatabase &db)
+{
+    QList<CategoryRule> rules;
+    if (!ImportSchema::Present(db))
+        return rules;
+    // Rules made later win: they are the user's latest word.
+    QSqlQuery q = sql::exec(db, QStringLiteral("select r.MatchField, r.Pattern, r.FinaItemType, r.FinaItemID "
+                                               "from dImportRule r join dFinaItemInfo c on c.FinaItemID=r.FinaItemID "
+                                               "and c.IsDel=0 order by r.ID desc"));
+    while (q.next())
+        rules.append({CategoryRule::Field(q.value(0).toInt()), q.value(1).toString(),
+                      businessKindFromStored(q.value(2).toInt()), q.value(3).toInt()});
+    return rules;
+}
+
+ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const ImportChoices &choices)
+{
+    ImportPlan plan;
+    plan.m_read = read;
+    plan.m_choices = choices;
+    const bool tables = ImportSchema::Present(db);
+
+    auto account = [&choices](const QString &key) {
+        const int mapped = key.isEmpty() ? 0 : choices.methodAccounts.value(key, 0);
+        return mapped != 0 ? mapped : choices.defaultAccount;
+    };
+
+    // Transaction numbers imported before, from the same kind of bill.
+    QSet<QString> knownIds;
+    QHash<QString, int> refundCategoryByOrder; // merchant order → category of the expense in the book
+    QHash<QString, int> refundCategoryByName;  // counterparty → category of its latest expense in the book
+    if (tables) {
+        QSqlQuery q = sql::exec(
+            db, QStringLiteral("select ExternalID from tImportEntry where Source=? and ExternalID<>''"), {read.source});
+        while (q.next())
+            knownIds.insert(q.value(0).toString());
+        QSqlQuery e = sql::exec(db,
+                                QStringLiteral("select e.OrderRef, e.Counterparty, e.FinaItemID from tImportEntry e "
+                                               "join tFinaBatch b on b.BatchNo=e.BatchNo and e.BatchNo<>0 "
+                                               "where b.FinaItemType=? and e.FinaItemID<>0 order by e.ID"),
+                                {stored(BusinessKind::Expense)});
+        while (e.next()) {
+            if (!e.value(0).toString().isEmpty())
+                refundCategoryByOrder.insert(e.value(0).toString(), e.value(2).toInt());
+            refundCategoryByName.insert(e.value(1).toString(), e.value(2).toInt());
+        }
+    }
+
+    // Categories the user can still pick, and the one used most often with each name.
+    QHash<int, int> liveCategories; // id → type
+    {
+        QSqlQuery q = sql::exec(db, QStringLiteral("select FinaItemID, FinaItemType from dFinaItemInfo where IsDel=0"));
+        while (q.next())
+            liveCategories.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    QSet<QString> names;
+    for (const BillRow &r : read.rows)
+        names.insert(r.counterparty.left(50));
+    QHash<QString, std::pair<int, int>> mostUsed; // kind + name → (category, count)
+    {
+        QSqlQuery q = sql::exec(db, QStringLiteral("select a.BatchName, a.FinaItemType, d.FinaItemID, count(*) "
+                                                   "from tFinaBatch a join tFinaDetail d on d.BatchNo=a.BatchNo "
+                                                   "where a.FinaItemType in (1, 2) and a.BatchNo<>0 "
+                                                   "group by a.BatchName, a.FinaItemType, d.FinaItemID"));
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (!names.contains(name))
+                continue;
+            const int cat = q.value(2).toInt();
+            const int type = liveCategories.value(cat, -1);
+            if (type != 1 && type != 2 && type != 3)
+                continue;
+            const QString key = q.value(1).toString() + QLatin1Char('|') + name;
+            const int count = q.value(3).toInt();
+            if (count > mostUsed.value(key, {0, 0}).second)
+                mostUsed.insert(key, {cat, count});
+        }
+    }
+    QList<CategoryRule> rules = choices.newRules;
+    rules += Rules(db);
+
+    auto propose = [&](PlannedRow &p) {
+        const BusinessKind kind = kindOf(p.shape);
+        if (choices.categoryByLine.contains(p.row.line)) {
+            p.categoryId = choices.categoryByLine.value(p.row.line);
+            p.categoryFrom = QStringLiteral("手选");
+            return;
+        }
+        for (const CategoryRule &rule : rules) {
+            if (rule.kind != kind)
+                continue;
+            const bool hit = rule.field == CategoryRule::Counterparty
+                                 ? rule.pattern == p.row.counterparty
+                                 : !rule.pattern.isEmpty() && p.row.item.contains(rule.pattern);
+            if (hit) {
+                p.categoryId = rule.categoryId;
+                p.categoryFrom = QStringLiteral("规则");
+                return;
+            }
+        }
+        const auto used = mostUsed.find(QString::number(stored(kind)) + QLatin1Char('|') + p.row.counterparty.left(50));
+        if (used != mostUsed.end()) {
+            p.categoryId = used->first;
+            p.categoryFrom = QStringLiteral("常用");
+            return;
+        }
+        p.categoryId = 0;
+        p.categoryFrom.clear();
+    };
+
+    QSet<QString> seenIds;
+    QHash<QString, int> fileCategoryByOrder;
+    QHash<QString, int> fileCategoryByName;
+    QDateTime first;
+    QDateTime last;
+    for (const BillRow &r : read.rows) {
+        PlannedRow p;
+        p.row = r;
+        if (!first.isValid() || r.time < first)
+            first = r.time;
+        if (!last.isValid() || r.time > last)
+            last = r.time;
+        QString skip;
+        for (const QString &s : kSkippedStatuses)
+            if (skip.isEmpty() && r.status.contains(s))
+                skip = r.status;
+        if (!skip.isEmpty()) {
+            p.state = RowState::Skipped;
+            p.reason = skip;
+        } else if (r.amount.isZero()) {
+            p.state = RowState::Skipped;
+            p.reason = QStringLiteral("金额为 0");
+        } else if (isRefund(r)) {
+            p.finaId = account(r.method);
+            // The expense the money came back for: in this bill by its order number or
+            // counterparty, else among earlier imports. Its category may be "待分类" (0).
+            std::optional<int> original;
+            if (!r.orderRef.isEmpty() && fileCategoryByOrder.contains(r.orderRef))
+                original = fileCategoryByOrder.value(r.orderRef);
+            else if (!r.orderRef.isEmpty() && refundCategoryByOrder.contains(r.orderRef))
+                original = refundCategoryByOrder.value(r.orderRef);
+            else if (fileCategoryByName.contains(r.counterparty))
+                original = fileCategoryByName.value(r.counterparty);
+            else if (refundCategoryByName.contains(r.counterparty))
+                original = refundCategoryByName.value(r.counterparty);
+            if (original && (*original == 0 || liveCategories.contains(*original))) {
+                p.shape = EntryShape::Refund;
+                p.categoryId = *original;
+                p.categoryFrom = QStringLiteral("原支出");
+                if (choices.categoryByLine.contains(r.line)) {
+                    p.categoryId = choices.categoryByLine.value(r.line);
+                    p.categoryFrom = QStringLiteral("手选");
+                }
+            } else {
+                p.shape = EntryShape::Income;
+                propose(p);
+            }
+        } else if (r.flow == BillFlow::Neutral) {
+            const auto [fromKey, toKey] = transferSides(r);
+            p.finaId = account(fromKey);
+            p.toFinaId = account(toKey);
+            if (p.finaId != 0 && p.toFinaId != 0 && p.finaId != p.toFinaId) {
+                p.shape = EntryShape::Transfer;
+            } else {
+                p.state = RowState::Skipped;
+                p.reason = QStringLiteral("不计收支（%1）：两边没有对应两个不同的账户")
+                               .arg(r.txType.isEmpty() ? r.item : r.txType);
+            }
+            for (const QString &k : {fromKey, toKey})
+                if (!k.isEmpty() && !plan.m_methods.contains(k))
+                    plan.m_methods.append(k);
+        } else {
+            p.shape = r.flow == BillFlow::Income ? EntryShape::Income : EntryShape::Expense;
+            p.finaId = account(r.method);
+            propose(p);
+            if (p.shape == EntryShape::Expense && p.state == RowState::New) {
+                if (!r.orderRef.isEmpty())
+                    fileCategoryByOrder.insert(r.orderRef, p.categoryId);
+                fileCategoryByName.insert(r.counterparty, p.categoryId);
+            }
+        }
+        if (!r.method.isEmpty() && !plan.m_methods.contains(r.method))
+            plan.m_methods.append(r.method);
+        if (p.state == RowState::New && p.finaId == 0) {
+            p.state = RowState::Skipped;
+            p.reason = QStringLiteral("没有对应的账户");
+        }
+        if (p.state == RowState::New && !r.externalId.isEmpty()) {
+            if (knownIds.contains(r.externalId)) {
+                p.state = RowState::Duplicate;
+                p.reason = QStringLiteral("交易单号 %1 已导入").arg(r.externalId);
+            } else if (seenIds.contains(r.externalId)) {
+                p.state = RowState::Duplicate;
+                p.reason = QStringLiteral("交易单号 %1 在文件中出现两次").arg(r.externalId);
+            }
+            seenIds.insert(r.externalId);
+        }
+        plan.m_rows.append(p);
+    }
+
+    // Rows without a number: the same amount on the same account within a day of an
+    // entry already in the book; an earlier import must also name the same counterparty.
+    QMultiHash<QString, BookEntry> book;
+    bool needBook = false;
+    for (const PlannedRow &p : std::as_const(plan.m_rows))
+        needBook = needBook || (p.state == RowState::New && p.row.externalId.isEmpty());
+    if (needBook && first.isValid()) {
+        const QString importedJoin
+            = tables ? QStringLiteral("exists(select 1 from tImportEntry e where e.BatchNo=b.BatchNo)")
+                     : QStringLiteral("0");
+        QSqlQuery q = sql::exec(db,
+                                QStringLiteral("select b.FinaID, b.OccurBal, b.BusiDate, b.BatchName, %1 "
+                                               "from tFinaBatch b where b.BusiDate between ? and ? "
+                                               "and b.FinaItemType in (1, 2) and b.BatchNo<>0")
+                                    .arg(importedJoin),
+                                {sql::dateTimeText(QDateTime(first.date().addDays(-1), QTime(0, 0))),
+                                 sql::dateTimeText(QDateTime(last.date().addDays(2), QTime(0, 0)))});
+        while (q.next())
+            book.insert(q.value(0).toString() + QLatin1Char('|') + QString::number(q.value(1).toLongLong()),
+                        {sql::parseDateTime(q.value(2)), q.value(3).toString(), q.value(4).toBool()});
+    }
+    for (PlannedRow &p : plan.m_rows) {
+        if (p.state == RowState::New && p.row.externalId.isEmpty() && p.shape != EntryShape::Transfer) {
+            const Money signedAmount = p.shape == EntryShape::Expense ? -p.row.amount : p.row.amount;
+            const auto range
+                = book.equal_range(QString::number(p.finaId) + QLatin1Char('|') + QString::number(signedAmount.raw()));
+            for (auto it = range.first; it != range.second; ++it) {
+                const qint64 days = std::abs(it->date.date().daysTo(p.row.time.date()));
+                if (days <= 1 && (!it->imported || it->name == p.row.counterparty.left(50))) {
+                    p.state = RowState::PossibleDuplicate;
+                    p.reason = QStringLiteral("%1 已有同额记录「%2」")
+                                   .arg(it->date.toString(QStringLiteral("yyyy-MM-dd")), it->name);
+                    break;
+                }
+            }
+        }
+        p.chosen = p.state == RowState::New
+                   || (p.state == RowState::PossibleDuplicate && choices.tickedLines.contains(p.row.line));
+    }
+    return plan;
+}
+
+int ImportPlan::toWrite() const
+{
+    int n = 0;
+    for (const PlannedRow &p : m_rows)
+        n += p.chosen ? 1 : 0;
+    return n;
+}
+
+int ImportPlan::duplicates() const
+{
+    int n = 0;
+    for (const PlannedRow &p : m_rows)
+        n += !p.chosen && (p.state == RowState::Duplicate || p.state == RowState::PossibleDuplicate) ? 1 : 0;
+    return n;
+}
+
+int ImportPlan::skipped() const
+{
+    int n = int(m_read.bad.size());
+    for (const PlannedRow &p : m_rows)
+        n += p.state == RowState::Skipped ? 1 : 0;
+    return n;
+}
+
+QString ImportPlan::summary(int imported) const
+{
+    return QStringLiteral("读取 %1 行：导入 %2，重复 %3，跳过 %4")
+        .arg(m_read.rowCount())
+        .arg(imported)
+        .arg(duplicates())
+        .arg(skipped());
+}
+
+QStringList ImportPlan::skippedLines() const
+{
+    QList<std::pair<int, QString>> lines;
+    for (const BadRow &b : m_read.bad)
+        lines.append({b.line, b.reason});
+    for (const PlannedRow &p : m_rows)
+        if (p.state == RowState::Skipped)
+            lines.append({p.row.line, p.reason});
+    std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList out;
+    for (const auto &[line, reason] : lines)
+        out << QStringLiteral("第 %1 行：%2").arg(line).arg(reason);
+    return out;
+}
+
+} // namespace lumeno

@@ -1,0 +1,189 @@
+#include "BookFiles.h"
+#include "TestSupport.h"
+
+#include "app/SingleInstance.h"
+#include "core/data/DataFile.h"
+#include "core/data/DataPaths.h"
+#include "core/data/PasswordStore.h"
+#include "core/data/Schema.h"
+#include "core/data/TDM.h"
+#include "core/ledger/Accounts.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lumeno;
+
+// The command line's import, run on the built program as a script runs it.
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/") + QString::fromLatin1(name);
+}
+
+struct Run {
+    int code = -1;
+    QStringList out;
+    QString err;
+};
+
+Run runProgram(const QStringList &args, const QString &home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("LUMENO_BIN_DIR") + QStringLiteral("/lumeno"), args);
+    Run r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// A book at rest with one account, 微信零钱.
+void makeBook(const DataPaths &paths)
+{
+    QDir().mkpath(paths.dir());
+    QString error;
+    QVERIFY(Schema::CreateDataFile(paths.dataFile(), PasswordStore::HashPassword(PasswordStore::initialPassword()),
+                                   &error));
+    {
+        TDM dm(QStringLiteral("fixture"));
+        QVERIFY(dm.Connect(paths.dataFile()));
+        dm.LoadDictionaries();
+        Accounts::Save(dm, {0, AccountType::Cash, QStringLiteral("微信零钱"), Money::fromUnits(1000), QString()},
+                       Money());
+        dm.CloseDictionaries();
+    }
+    QVERIFY(DataFile::LeaveAtRest(paths.dataFile()));
+}
+
+int entries(const DataPaths &paths)
+{
+    return test::scalarIn(paths.dataFile(), QStringLiteral("select count(*) from tFinaBatch")).toInt();
+}
+
+} // namespace
+
+class TestImportCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void helpListsImport()
+    {
+        QTemporaryDir home;
+        const Run r = runProgram({QStringLiteral("--help")}, home.path());
+        QCOMPARE(r.code, 0);
+        const QString all = r.out.join(QLatin1Char('\n'));
+        for (const char *option : {"--import", "--account", "--dry-run"})
+            QVERIFY2(all.contains(QLatin1String(option)), option);
+    }
+
+    void importsThenFindsEverythingTwice()
+    {
+        QTemporaryDir home;
+        const DataPaths paths(home.filePath(QStringLiteral("book")));
+        makeBook(paths);
+        const QStringList args{QStringLiteral("--data-dir"), paths.dir(),
+                               QStringLiteral("--import"),   fixture("wechat.csv"),
+                               QStringLiteral("--account"),  QStringLiteral("微信零钱")};
+
+        Run dry = runProgram(args + QStringList{QStringLiteral("--dry-run")}, home.path());
+        QCOMPARE(dry.code, 0);
+        // no payment method is mapped yet: the transfers have one account on both sides
+        QCOMPARE(dry.out.value(0), QStringLiteral("读取 10 行：导入 5，重复 0，跳过 5"));
+        QCOMPARE(entries(paths), 1); // the opening only
+
+        const Run first = runProgram(args, home.path());
+        QCOMPARE(first.code, 0);
+        QCOMPARE(first.out.value(0), QStringLiteral("读取 10 行：导入 5，重复 0，跳过 5"));
+        QCOMPARE(first.out.size(), qsizetype(6));
+        QVERIFY(first.out.contains(QStringLiteral("第 20 行：已全额退款")));
+        QVERIFY(first.out.contains(QStringLiteral("第 24 行：金额无法识别：¥abc")));
+        QCOMPARE(entries(paths), 6);
+        // 1000 - 35.5 + 5000 - 48 + 50 - 16.5
+        QCOMPARE(test::scalarIn(paths.dataFile(), QStringLiteral("select CurBal from dFinaInfo")).toLongLong(),
+                 Money::fromUnits(5950).raw());
+
+        const Run again = runProgram(args, home.path());
+        QCOMPARE(again.code, 0);
+        QCOMPARE(again.out.value(0), QStringLiteral("读取 10 行：导入 0，重复 5，跳过 5"));
+        QCOMPARE(entries(paths), 6);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("holdBook");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown account") << fixture("wechat.csv") << "信用卡" << false << 1
+                                         << "没有名为「信用卡」的账户";
+        QTest::newRow("not a bill") << QStringLiteral(LUMENO_TEST_DATA_DIR "/app/tst_importcommand.cpp") << "微信零钱"
+                                    << false << 4 << "无法识别";
+        QTest::newRow("no such file") << "/nonexistent/bill.csv"
+                                      << "微信零钱" << false << 4 << "文件不存在";
+        QTest::newRow("book open") << fixture("wechat.csv") << "微信零钱" << true << 3 << "另一个程序打开";
+    }
+    void refusals()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, account);
+        QFETCH(bool, holdBook);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir home;
+        const DataPaths paths(home.filePath(QStringLiteral("book")));
+        makeBook(paths);
+        const QByteArray before = test::readAll(paths.dataFile());
+        std::unique_ptr<app::SingleInstance> running;
+        if (holdBook) {
+            running = std::make_unique<app::SingleInstance>(paths.dir());
+            QCOMPARE(running->claim(), app::SingleInstance::Claim::Claimed);
+        }
+        const Run r = runProgram({QStringLiteral("--data-dir"), paths.dir(), QStringLiteral("--import"), file,
+                                  QStringLiteral("--account"), account},
+                                 home.path());
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        // a file that cannot be read, or a book in use, is not even opened; an unknown
+        // account is found only in the opened book, which gains nothing
+        if (code == 1)
+            QCOMPARE(entries(paths), 1);
+        else
+            QVERIFY(test::readAll(paths.dataFile()) == before);
+    }
+
+    // A file cut off inside a quoted field names the line where the quote opened.
+    void damagedFileNamesItsLine()
+    {
+        QTemporaryDir home;
+        const DataPaths paths(home.filePath(QStringLiteral("book")));
+        makeBook(paths);
+        const QByteArray wechat = test::readAll(fixture("wechat.csv"));
+        const QString cut = home.filePath(QStringLiteral("cut.csv"));
+        QFile f(cut);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(wechat.left(wechat.indexOf("\"汉堡") + 8));
+        f.close();
+        const Run r = runProgram({QStringLiteral("--data-dir"), paths.dir(), QStringLiteral("--import"), cut,
+                                  QStringLiteral("--account"), QStringLiteral("微信零钱")},
+                                 home.path());
+        QCOMPARE(r.code, 4);
+        QVERIFY2(r.err.contains(QStringLiteral("第 16 行")), qPrintable(r.err));
+        QCOMPARE(entries(paths), 1);
+    }
+};
+
+QTEST_MAIN(TestImportCommand)
+#include "tst_importcommand.moc"

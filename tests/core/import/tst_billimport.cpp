@@ -1,0 +1,686 @@
+#include "BookFiles.h"
+#include "TestSupport.h"
+
+#include "core/data/DbError.h"
+#include "core/data/Sql.h"
+#include "core/entry/IncomeExpenseEntry.h"
+#include "core/import/BillImport.h"
+#include "core/import/BillReaders.h"
+#include "core/import/BillText.h"
+#include "core/ledger/Accounts.h"
+
+#include <QTest>
+
+using namespace lumeno;
+using lumeno::test::RecordingPrompter;
+using lumeno::test::TempBook;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/") + QString::fromLatin1(name);
+}
+
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
+
+struct Book {
+    TempBook book;
+    int wallet = 0;  // 零钱
+    int card = 0;    // 招商银行(1234)
+    int savings = 0; // 零钱通
+    Book()
+    {
+        book.dm().LoadDictionaries();
+        wallet = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("微信零钱"), m("1000"), QString()},
+                                Money());
+        card = Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("招行卡"), m("20000"), QString()},
+                              Money());
+        savings
+            = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("零钱通"), m("500"), QString()}, Money());
+    }
+    ImportChoices choices() const
+    {
+        ImportChoices c;
+        c.defaultAccount = wallet;
+        c.methodAccounts = ImportPlan::RememberedMethods(book.db());
+        c.methodAccounts.insert(QStringLiteral("零钱"), wallet);
+        c.methodAccounts.insert(QStringLiteral("招商银行(1234)"), card);
+        c.methodAccounts.insert(QStringLiteral("零钱通"), savings);
+        return c;
+    }
+    Money balance(int acc) const
+    {
+        return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {acc}));
+    }
+    int category(const QString &name) const
+    {
+        return book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName=?"), {name}).toInt();
+    }
+    // A batch typed by hand, as the income and expense dialog writes it.
+    void typeEntry(BusinessKind kind, int account, const QDateTime &when, Money amount, const QString &name)
+    {
+        IncomeExpenseEntry e(book.dm());
+        QVERIFY(e.OpenNew(kind, category(QStringLiteral("午餐"))));
+        e.finaId = account;
+        e.busiDate = when;
+        e.batchName = name;
+        e.SetLineAmount(0, amount);
+        QVERIFY(e.Post());
+    }
+    // Every batch carries its predecessor's balance plus its own amount, and the last
+    // one the account's balance.
+    bool chainsHold() const
+    {
+        QSqlQuery q = sql::exec(book.db(), QStringLiteral("select FinaID, OccurBal, CurBal from tFinaBatch "
+                                                          "order by FinaID, BusiDate, ID"));
+        int account = -1;
+        Money running;
+        QHash<int, Money> last;
+        while (q.next()) {
+            if (q.value(0).toInt() != account) {
+                account = q.value(0).toInt();
+                running = Money();
+            }
+            running += Money::fromVariant(q.value(1));
+            if (running != Money::fromVariant(q.value(2))) {
+                qWarning() << "account" << account << "expected" << running.toShortString() << "stored"
+                           << Money::fromVariant(q.value(2)).toShortString();
+                return false;
+            }
+            last[account] = running;
+        }
+        for (auto it = last.begin(); it != last.end(); ++it)
+            if (balance(it.key()) != it.value())
+                return false;
+        return true;
+    }
+    // Every balance the book holds, for before-and-after comparisons.
+    QStringList balances() const
+    {
+        QStringList out;
+        QSqlQuery q = sql::exec(book.db(), QStringLiteral("select 'b', ID, CurBal from tFinaBatch union all "
+                                                          "select 'a', FinaID, CurBal from dFinaInfo order by 1, 2"));
+        while (q.next())
+            out << q.value(0).toString() + q.value(1).toString() + QLatin1Char('=') + q.value(2).toString();
+        return out;
+    }
+};
+
+const PlannedRow *rowAt(const ImportPlan &plan, int line)
+{
+    for (const PlannedRow &p : plan.rows())
+        if (p.row.line == line)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
+class TestBillImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("amount"); // empty: refused
+        QTest::newRow("yuan sign and grouping") << "¥1,234.00"
+                                                << "1234";
+        QTest::newRow("full-width yuan sign") << "￥-3.5"
+                                              << "-3.5";
+        QTest::newRow("in parentheses") << "(12.00)"
+                                        << "-12";
+        QTest::newRow("minus behind") << "12.00-"
+                                      << "-12";
+        QTest::newRow("plus in front") << "+8"
+                                       << "8";
+        QTest::newRow("bank grouping") << "-1,000.00"
+                                       << "-1000";
+        QTest::newRow("misplaced grouping") << "1,23.00"
+                                            << "";
+        QTest::newRow("letters") << "¥abc"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("two points") << "1.2.3"
+                                    << "";
+    }
+    void amounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, amount);
+        const std::optional<Money> got = BillText::parseAmount(text);
+        QCOMPARE(got ? got->toShortString() : QString(), amount);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        QTest::newRow("bill time") << "2024-01-03 12:30:15" << 0 << "2024-01-03 12:30:15";
+        QTest::newRow("slashes, no seconds") << "2024/1/3 8:05" << 0 << "2024-01-03 08:05:00";
+        QTest::newRow("day only") << "2024-01-03" << 0 << "2024-01-03 00:00:00";
+        QTest::newRow("compact") << "20240103" << 0 << "2024-01-03 00:00:00";
+        QTest::newRow("chinese") << "2024年1月3日" << 0 << "2024-01-03 00:00:00";
+        QTest::newRow("month first") << "01/02/2024" << int(DayOrder::MonthFirst) << "2024-01-02 00:00:00";
+        QTest::newRow("day first") << "01/02/2024" << int(DayOrder::DayFirst) << "2024-02-01 00:00:00";
+        QTest::newRow("two-digit year") << "1/2'24" << int(DayOrder::MonthFirst) << "2024-01-02 00:00:00";
+        QTest::newRow("only one way round") << "13/02/2024" << 0 << "2024-02-13 00:00:00";
+        QTest::newRow("impossible day") << "2024-02-30 10:00:00" << 0 << "";
+        QTest::newRow("impossible time") << "2024-02-03 25:00:00" << 0 << "";
+        QTest::newRow("words") << "yesterday" << 0 << "";
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, order);
+        QFETCH(QString, expected);
+        const std::optional<QDateTime> got = BillText::parseDateTime(text, DayOrder(order));
+        QCOMPARE(got ? got->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), expected);
+    }
+
+    // The fixtures carry the formats' quirks: a byte-order mark, "¥", "/" for empty,
+    // tabs after numbers, quoted commas and quotes; GB18030, padded columns and a
+    // trailing comma; a row with an impossible date and one with a broken amount.
+    void wechatBill()
+    {
+        const BillRead r = BillReaders::ReadFile(fixture("wechat.csv"));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.source, QStringLiteral("wechat"));
+        QCOMPARE(r.rows.size(), qsizetype(8));
+        QCOMPARE(r.rowCount(), 10);
+        const BillRow &kfc = r.rows.first();
+        QCOMPARE(kfc.line, 16);
+        QCOMPARE(kfc.item, QStringLiteral("汉堡,可乐 \"大份\""));
+        QCOMPARE(kfc.amount, m("35.5"));
+        QCOMPARE(kfc.flow, BillFlow::Expense);
+        QCOMPARE(kfc.externalId, QStringLiteral("4200001001"));
+        QCOMPARE(kfc.orderRef, QStringLiteral("KFC0001"));
+        QCOMPARE(kfc.remark, QString());
+        QCOMPARE(kfc.time, QDateTime(QDate(2024, 1, 3), QTime(12, 30, 15)));
+        QCOMPARE(r.rows[1].amount, m("5000"));
+        QCOMPARE(r.rows[1].method, QString());
+        QCOMPARE(r.rows[1].remark, QStringLiteral("生日红包"));
+        QCOMPARE(r.rows[3].flow, BillFlow::Neutral);
+        QCOMPARE(r.bad.size(), qsizetype(2));
+        QCOMPARE(r.bad[0].line, 23);
+        QVERIFY(r.bad[0].reason.contains(QStringLiteral("2024-02-30")));
+        QCOMPARE(r.bad[1].line, 24);
+        QVERIFY(r.bad[1].reason.contains(QStringLiteral("¥abc")));
+    }
+
+    void alipayBill()
+    {
+        const BillRead r = BillReaders::ReadFile(fixture("alipay.csv"));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.source, QStringLiteral("alipay"));
+        QCOMPARE(r.rows.size(), qsizetype(6));
+        QVERIFY(r.bad.isEmpty());
+        QCOMPARE(r.rows[0].counterparty, QStringLiteral("海底捞"));
+        QCOMPARE(r.rows[0].method, QStringLiteral("花呗"));
+        QCOMPARE(r.rows[0].externalId, QStringLiteral("2024030122001001"));
+        QCOMPARE(r.rows[0].item, QStringLiteral("火锅聚餐"));
+        QCOMPARE(r.rows[2].flow, BillFlow::Neutral);
+        QCOMPARE(r.rows[5].amount, m("1234"));
+        QCOMPARE(r.rows[5].txType, QStringLiteral("交通出行"));
+    }
+
+    // The same bill as a workbook: shared strings, a number for an amount and a day
+    // number for a time; the rows keep the sheet's row numbers.
+    void wechatWorkbook()
+    {
+        const BillRead r = BillReaders::ReadFile(fixture("wechat.xlsx"));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.source, QStringLiteral("wechat"));
+        QCOMPARE(r.rows.size(), qsizetype(3));
+        QCOMPARE(r.rows[0].line, 5);
+        QCOMPARE(r.rows[0].item, QStringLiteral("豆浆, 油条"));
+        QCOMPARE(r.rows[0].amount, m("8.5"));
+        QCOMPARE(r.rows[0].externalId, QStringLiteral("4200002001"));
+        QCOMPARE(r.rows[1].time, QDateTime(QDate(2024, 4, 1), QTime(18, 0)));
+        QCOMPARE(r.rows[1].amount, m("200"));
+        QCOMPARE(r.rows[1].flow, BillFlow::Income);
+        QCOMPARE(r.rows[2].item, QStringLiteral("\"沙丘\" 两张"));
+        // a workbook cut short is refused with a reason
+        const QByteArray bytes = test::readAll(fixture("wechat.xlsx"));
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("cut.xlsx")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(bytes.size() / 2));
+        f.close();
+        const BillRead cut = BillReaders::ReadFile(f.fileName());
+        QVERIFY(!cut.ok());
+        QVERIFY2(cut.error.contains(QStringLiteral("损坏")) || cut.error.contains(QStringLiteral("不完整")),
+                 qPrintable(cut.error));
+    }
+
+    // Older Alipay exports name their columns differently; the header is read by name.
+    void alipayOlderColumns()
+    {
+        const QString text = QStringLiteral(
+            "支付宝交易记录明细查询\n"
+            "---------------------------------交易记录明细列表------------------------------------\n"
+            "交易号                  ,商家订单号               ,交易创建时间              ,类型              ,"
+            "交易对方            ,商品名称                ,金额（元）   ,收/支     ,交易状态    ,备注                  "
+            ",\n"
+            "2023001               ,M01          ,2023-05-01 10:00:00     ,即时到账交易      ,书店            ,"
+            "小说                ,45.00        ,支出      ,交易成功    ,                      ,\n"
+            "------------------------------------------------------------------------------------\n"
+            "共1笔记录\n");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        const BillRead r = BillReaders::ReadFile(path);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.rows.size(), qsizetype(1));
+        QCOMPARE(r.rows[0].externalId, QStringLiteral("2023001"));
+        QCOMPARE(r.rows[0].counterparty, QStringLiteral("书店"));
+        QCOMPARE(r.rows[0].amount, m("45"));
+        QCOMPARE(r.rows[0].time, QDateTime(QDate(2023, 5, 1), QTime(10, 0)));
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // a part of the reason
+        QTest::newRow("empty") << QByteArray() << "空";
+        QTest::newRow("no bill") << QByteArray("name,age\nAnn,3\n") << "无法识别";
+        QTest::newRow("wrong encoding") << QByteArray("\x81\x30\xff\xff\xc3\x28\x81", 7) << "编码";
+        QTest::newRow("binary") << QByteArray("\x00\x01\x02\x03garbage\x00", 12) << "编码";
+        QByteArray ofx = test::readAll(fixture("statement.ofx"));
+        QTest::newRow("damaged statement") << ofx.left(ofx.indexOf("<BANKTRANLIST>")) << "OFX";
+        QByteArray wechat = test::readAll(fixture("wechat.csv"));
+        QTest::newRow("cut off in a quote") << wechat.left(wechat.indexOf("\"汉堡") + 8) << "引号没有结束";
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const BillRead r = BillReaders::ReadFile(path);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(message), qPrintable(r.error));
+    }
+
+    // A bill cut off in the middle of a row: the rows before it come through, the cut
+    // one is marked with its line.
+    void truncatedBill()
+    {
+        const QByteArray wechat = test::readAll(fixture("wechat.csv"));
+        const QByteArray start = QStringLiteral("2024-01-06 18:20:00,商户消费,美").toUtf8();
+        const qsizetype cut = wechat.indexOf(start) + start.size() - 1; // in the middle of a character
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cut.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(wechat.left(cut));
+        f.close();
+        const BillRead r = BillReaders::ReadFile(path);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.rows.size(), qsizetype(2));
+        QCOMPARE(r.bad.size(), qsizetype(1));
+        QCOMPARE(r.bad[0].line, 18);
+    }
+
+    // QIF: the day–month order is asked for when no date tells it; account lists and the
+    // other sections are passed over; "[账户]" moves money between accounts.
+    void qifStatement()
+    {
+        const BillRead open = BillReaders::ReadFile(fixture("bank.qif"));
+        QVERIFY(!open.ok());
+        QVERIFY(open.needsDayOrder);
+        const BillRead r = BillReaders::ReadFile(fixture("bank.qif"), DayOrder::MonthFirst);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.source, QStringLiteral("qif"));
+        QCOMPARE(r.rows.size(), qsizetype(3));
+        QCOMPARE(r.rows[0].line, 8);
+        QCOMPARE(r.rows[0].time.date(), QDate(2024, 1, 2));
+        QCOMPARE(r.rows[0].amount, m("1234.5"));
+        QCOMPARE(r.rows[0].flow, BillFlow::Expense);
+        QCOMPARE(r.rows[0].counterparty, QStringLiteral("物业公司"));
+        QCOMPARE(r.rows[0].item, QStringLiteral("一季度物业费"));
+        QCOMPARE(r.rows[1].flow, BillFlow::Income);
+        QCOMPARE(r.rows[2].time.date(), QDate(2024, 1, 6));
+        QCOMPARE(r.rows[2].flow, BillFlow::Neutral);
+        QCOMPARE(r.rows[2].counterparty, QStringLiteral("[交通银行信用卡]"));
+        QCOMPARE(r.bad.size(), qsizetype(2));
+        QCOMPARE(r.bad[0].line, 26);
+        QCOMPARE(r.bad[1].line, 30);
+        QVERIFY(r.bad[1].reason.contains(QStringLiteral("没有结束")));
+        const BillRead dayFirst = BillReaders::ReadFile(fixture("bank.qif"), DayOrder::DayFirst);
+        QCOMPARE(dayFirst.rows[0].time.date(), QDate(2024, 2, 1));
+
+        // the transfer goes to the account the bracketed name is mapped to
+        Book b;
+        const int credit = Accounts::Save(
+            b.book.dm(), {0, AccountType::Debt, QStringLiteral("交行信用卡"), m("-800"), QString()}, Money());
+        ImportChoices c = b.choices();
+        c.defaultAccount = b.card;
+        c.methodAccounts.insert(QStringLiteral("[交通银行信用卡]"), credit);
+        const ImportPlan plan = ImportPlan::Build(b.book.db(), r, c);
+        QCOMPARE(plan.rows()[2].shape, EntryShape::Transfer);
+        QCOMPARE(plan.rows()[2].finaId, b.card);
+        QCOMPARE(plan.rows()[2].toFinaId, credit);
+        QCOMPARE(BillImport::Write(b.book.dm(), plan, fixture("bank.qif")), 3);
+        QCOMPARE(b.balance(credit), m("-300"));
+        QCOMPARE(b.balance(b.card), m("26265.5"));
+        QVERIFY(b.chainsHold());
+    }
+
+    // OFX 1.x through libofx; the FITID makes a second import of the statement a duplicate.
+    void ofxStatement()
+    {
+        const BillRead r = BillReaders::ReadFile(fixture("statement.ofx"));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QVERIFY(r.source.startsWith(QStringLiteral("ofx:")) && r.source.endsWith(QStringLiteral("6225880012345678")));
+        QCOMPARE(r.rows.size(), qsizetype(3));
+        QCOMPARE(r.rows[0].amount, m("128.4"));
+        QCOMPARE(r.rows[0].flow, BillFlow::Expense);
+        QCOMPARE(r.rows[0].counterparty, QStringLiteral("Grocery Mart"));
+        QCOMPARE(r.rows[0].item, QStringLiteral("Weekly shopping"));
+        QCOMPARE(r.rows[0].externalId, QStringLiteral("T20240103001"));
+        QCOMPARE(r.rows[0].time.date(), QDate(2024, 1, 3));
+        QCOMPARE(r.rows[1].flow, BillFlow::Income);
+        QCOMPARE(r.rows[1].amount, m("9500"));
+        QCOMPARE(r.rows[2].remark, QStringLiteral("1042"));
+
+        Book b;
+        ImportChoices c = b.choices();
+        c.defaultAccount = b.card;
+        QCOMPARE(BillImport::Write(b.book.dm(), ImportPlan::Build(b.book.db(), r, c), fixture("statement.ofx")), 3);
+        QCOMPARE(b.balance(b.card), m("29071.6"));
+        QCOMPARE(ImportPlan::Build(b.book.db(), BillReaders::ReadFile(fixture("statement.ofx")), c).toWrite(), 0);
+    }
+
+    void wechatImport()
+    {
+        Book b;
+        const BillRead read = BillReaders::ReadFile(fixture("wechat.csv"));
+        const ImportPlan plan = ImportPlan::Build(b.book.db(), read, b.choices());
+        QVERIFY(plan.methods().contains(QStringLiteral("招商银行(1234)")));
+        // 零钱提现: from the wallet to the card; 零钱通转出: from 零钱通 to the wallet
+        const PlannedRow *withdrawal = rowAt(plan, 19);
+        QCOMPARE(withdrawal->shape, EntryShape::Transfer);
+        QCOMPARE(withdrawal->finaId, b.wallet);
+        QCOMPARE(withdrawal->toFinaId, b.card);
+        QCOMPARE(rowAt(plan, 25)->shape, EntryShape::Transfer);
+        QCOMPARE(rowAt(plan, 25)->finaId, b.savings);
+        QCOMPARE(rowAt(plan, 25)->toFinaId, b.wallet);
+        // fully refunded: skipped with its status
+        QCOMPARE(rowAt(plan, 20)->state, RowState::Skipped);
+        QCOMPARE(rowAt(plan, 20)->reason, QStringLiteral("已全额退款"));
+        // the refund of the takeaway goes back on the takeaway's category
+        QCOMPARE(rowAt(plan, 21)->shape, EntryShape::Refund);
+        QCOMPARE(rowAt(plan, 17)->finaId, b.wallet); // no method: the default account
+        QCOMPARE(plan.toWrite(), 7);
+
+        const int written = BillImport::Write(b.book.dm(), plan, fixture("wechat.csv"));
+        QCOMPARE(written, 7);
+        QCOMPARE(plan.summary(written), QStringLiteral("读取 10 行：导入 7，重复 0，跳过 3"));
+        QCOMPARE(plan.skippedLines(), (QStringList{QStringLiteral("第 20 行：已全额退款"),
+                                                   QStringLiteral("第 23 行：日期无法识别：2024-02-30 10:00:00"),
+                                                   QStringLiteral("第 24 行：金额无法识别：¥abc")}));
+        // wallet: 1000 - 35.5 + 5000 - 300 - 16.5 + 200; card: 20000 - 48 + 300 + 50; savings: 500 - 200
+        QCOMPARE(b.balance(b.wallet), m("5848"));
+        QCOMPARE(b.balance(b.card), m("20302"));
+        QCOMPARE(b.balance(b.savings), m("300"));
+        QVERIFY(b.chainsHold());
+        QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from dFinaInfo where IsUpdate=1")).toInt(), 3);
+
+        // what the entry looks like: 项目 the counterparty, 摘要 the item, the memo the rest
+        QSqlQuery kfc = sql::exec(b.book.db(),
+                                  QStringLiteral("select a.BatchName, a.MyMemo, d.MyMemo, d.OccurBal, a.FinaItemType, "
+                                                 "c.FinaItemName, c.FinaItemType from tFinaBatch a join tFinaDetail d "
+                                                 "on d.BatchNo=a.BatchNo join dFinaItemInfo c on c.FinaItemID="
+                                                 "d.FinaItemID where a.BatchName='肯德基'"));
+        QVERIFY(kfc.next());
+        QCOMPARE(kfc.value(1).toString(), QStringLiteral("商户消费；交易单号 4200001001"));
+        QCOMPARE(kfc.value(2).toString(), QStringLiteral("汉堡,可乐 \"大份\""));
+        QCOMPARE(Money::fromVariant(kfc.value(3)), m("35.5"));
+        QCOMPARE(kfc.value(4).toInt(), stored(BusinessKind::Expense));
+        QCOMPARE(kfc.value(5).toString(), ImportPlan::uncategorisedName());
+        QCOMPARE(kfc.value(6).toInt(), 2);
+        // "待分类" exists once per kind
+        QCOMPARE(
+            b.book.scalar(QStringLiteral("select count(*) from dFinaItemInfo where FinaItemName='待分类'")).toInt(), 2);
+        // the refund: a negative line on an expense
+        QCOMPARE(Money::fromVariant(b.book.scalar(
+                     QStringLiteral("select d.OccurBal from tFinaDetail d join tFinaBatch a on a.BatchNo=d.BatchNo "
+                                    "where a.MyMemo like '%4200001006%'"))),
+                 m("-50"));
+        // the transfers are deposits between the two accounts
+        QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from tSpeciBusi")).toInt(), 2);
+        QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from dImportMethod")).toInt(), 3);
+        QCOMPARE(BillImport::List(b.book.db()).size(), qsizetype(1));
+        QCOMPARE(BillImport::List(b.book.db()).first().entries, 7);
+    }
+
+    void reimportImportsNothing()
+    {
+        Book b;
+        for (const char *file : {"wechat.csv", "alipay.csv"}) {
+            const BillRead read = BillReaders::ReadFile(fixture(file));
+            BillImport::Write(b.book.dm(), ImportPlan::Build(b.book.db(), read, b.choices()), fixture(file));
+        }
+        const QStringList before = b.balances();
+        for (const char *file : {"wechat.csv", "alipay.csv"}) {
+            const BillRead read = BillReaders::ReadFile(fixture(file));
+            const ImportPlan again = ImportPlan::Build(b.book.db(), read, b.choices());
+            QCOMPARE(again.toWrite(), 0);
+            QVERIFY(again.duplicates() > 0);
+            for (const PlannedRow &p : again.rows())
+                QVERIFY(p.state == RowState::Duplicate || p.state == RowState::Skipped);
+            QCOMPARE(BillImport::Write(b.book.dm(), again, fixture(file)), 0);
+        }
+        QCOMPARE(b.balances(), before);
+        QCOMPARE(BillImport::List(b.book.db()).size(), qsizetype(2));
+    }
+
+    // Rows without a number are matched by day (±1), amount, account and counterparty.
+    void possibleDuplicates_data()
+    {
+        QTest::addColumn<int>("dayOffset");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("typedByHand"); // else imported before under the counterparty's name
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("possible");
+        QTest::newRow("same day, by hand") << 0 << "25" << true << "随便写的" << true;
+        QTest::newRow("a day later, by hand") << 1 << "25" << true << "午饭" << true;
+        QTest::newRow("two days later") << 2 << "25" << true << "午饭" << false;
+        QTest::newRow("other amount") << 0 << "26" << true << "午饭" << false;
+        QTest::newRow("imported, same counterparty") << -1 << "25" << false << "面馆" << true;
+        QTest::newRow("imported, other counterparty") << 0 << "25" << false << "书店" << false;
+    }
+    void possibleDuplicates()
+    {
+        QFETCH(int, dayOffset);
+        QFETCH(QString, amount);
+        QFETCH(bool, typedByHand);
+        QFETCH(QString, name);
+        QFETCH(bool, possible);
+        Book b;
+        const QDateTime day(QDate(2024, 5, 10), QTime(12, 0));
+        auto bill = [](const QString &counterparty, Money value, const QDateTime &when) {
+            BillRead r;
+            r.format = QStringLiteral("银行对账单");
+            r.source = QStringLiteral("csv");
+            BillRow row;
+            row.line = 2;
+            row.time = when;
+            row.flow = BillFlow::Expense;
+            row.amount = value;
+            row.counterparty = counterparty;
+            r.rows.append(row);
+            return r;
+        };
+        if (typedByHand)
+            b.typeEntry(BusinessKind::Expense, b.wallet, day.addDays(dayOffset), *Money::parse(amount), name);
+        else
+            BillImport::Write(
+                b.book.dm(),
+                ImportPlan::Build(b.book.db(), bill(name, *Money::parse(amount), day.addDays(dayOffset)), b.choices()),
+                QStringLiteral("before.csv"));
+        ImportChoices c = b.choices();
+        ImportPlan plan = ImportPlan::Build(b.book.db(), bill(QStringLiteral("面馆"), m("25"), day), c);
+        QCOMPARE(plan.rows().first().state == RowState::PossibleDuplicate, possible);
+        QCOMPARE(plan.rows().first().chosen, !possible);
+        if (possible) {
+            QCOMPARE(plan.summary(0), QStringLiteral("读取 1 行：导入 0，重复 1，跳过 0"));
+            c.tickedLines.insert(2); // the user ticks it: it is written after all
+            plan = ImportPlan::Build(b.book.db(), plan.read(), c);
+            QVERIFY(plan.rows().first().chosen);
+        }
+    }
+
+    // A category the user chose is kept as a rule; without a rule the category used most
+    // with the same counterparty is proposed; else "待分类".
+    void categoriesLearned()
+    {
+        Book b;
+        const int dining = b.category(QStringLiteral("午餐"));
+        const int fruit = b.category(QStringLiteral("水果零食"));
+        QVERIFY(dining != 0 && fruit != 0);
+        // typed by hand three times under 午餐: the most used for 肯德基
+        for (int i = 0; i < 3; ++i)
+            b.typeEntry(BusinessKind::Expense, b.card, QDateTime(QDate(2023, 1, 1 + i), QTime(12, 0)), m("30"),
+                        QStringLiteral("肯德基"));
+        const BillRead read = BillReaders::ReadFile(fixture("wechat.csv"));
+        ImportChoices c = b.choices();
+        ImportPlan plan = ImportPlan::Build(b.book.db(), read, c);
+        QCOMPARE(rowAt(plan, 16)->categoryId, dining);
+        QCOMPARE(rowAt(plan, 16)->categoryFrom, QStringLiteral("常用"));
+        QCOMPARE(rowAt(plan, 22)->categoryId, 0); // 全家便利店: nothing known
+        // the user corrects 全家便利店 to 水果 and keeps it as a rule; a word rule for 晚餐
+        c.categoryByLine.insert(22, fruit);
+        c.newRules.append({CategoryRule::Counterparty, QStringLiteral("全家便利店"), BusinessKind::Expense, fruit});
+        c.newRules.append({CategoryRule::Word, QStringLiteral("晚餐"), BusinessKind::Expense, dining});
+        plan = ImportPlan::Build(b.book.db(), read, c);
+        QCOMPARE(rowAt(plan, 22)->categoryId, fruit);
+        QCOMPARE(rowAt(plan, 18)->categoryId, dining);
+        QCOMPARE(rowAt(plan, 18)->categoryFrom, QStringLiteral("规则"));
+        BillImport::Write(b.book.dm(), plan, fixture("wechat.csv"));
+
+        // the next bill: the rules stand
+        BillRead next;
+        next.source = QStringLiteral("csv");
+        BillRow row;
+        row.line = 2;
+        row.time = QDateTime(QDate(2024, 6, 1), QTime(8, 0));
+        row.amount = m("9.9");
+        row.counterparty = QStringLiteral("全家便利店");
+        row.item = QStringLiteral("饭团");
+        next.rows.append(row);
+        row.line = 3;
+        row.counterparty = QStringLiteral("小面馆");
+        row.item = QStringLiteral("晚餐套餐");
+        next.rows.append(row);
+        const ImportPlan later = ImportPlan::Build(b.book.db(), next, b.choices());
+        QCOMPARE(later.rows()[0].categoryId, fruit);
+        QCOMPARE(later.rows()[1].categoryId, dining);
+    }
+
+    // A failure half-way through the write leaves the file byte for byte as it was: while
+    // the book is open, and after it is closed apart from the engine's change counter,
+    // which counts any write transaction, also one rolled back.
+    void faultHalfWayLeavesTheBookAsItWas()
+    {
+        Book b;
+        const BillRead read = BillReaders::ReadFile(fixture("wechat.csv"));
+        const ImportPlan plan = ImportPlan::Build(b.book.db(), read, b.choices());
+        b.book.dm().Close();
+        const QByteArray closedBefore = test::readAll(b.book.dataFile());
+        QVERIFY(b.book.dm().Connect(b.book.dataFile()));
+        const QByteArray openBefore = test::readAll(b.book.dataFile());
+        const QStringList balancesBefore = b.balances();
+        int calls = 0;
+        bool failed = false;
+        try {
+            BillImport::Write(b.book.dm(), plan, fixture("wechat.csv"), [&calls](int done, int total) {
+                ++calls;
+                if (done == total / 2)
+                    throw DbError(QStringLiteral("disk full"));
+            });
+        } catch (const DbError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(calls, 3);
+        QVERIFY(test::readAll(b.book.dataFile()) == openBefore);
+        QCOMPARE(b.balances(), balancesBefore);
+        QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from tImport")).toInt(), 0);
+        QCOMPARE(
+            b.book.scalar(QStringLiteral("select count(*) from dFinaItemInfo where FinaItemName='待分类'")).toInt(), 0);
+        b.book.dm().Close();
+        QByteArray closedAfter = test::readAll(b.book.dataFile());
+        QCOMPARE(closedAfter.size(), closedBefore.size());
+        for (int at : {24, 92}) // the change counter and the version it is valid for
+            closedAfter.replace(at, 4, closedBefore.mid(at, 4));
+        QVERIFY(closedAfter == closedBefore);
+    }
+
+    // Undo takes a whole import out and every balance back, also when the import went
+    // into the middle of the accounts' histories.
+    void undoRestoresEveryBalance()
+    {
+        Book b;
+        b.typeEntry(BusinessKind::Expense, b.wallet, QDateTime(QDate(2023, 12, 1), QTime(9, 0)), m("12"),
+                    QStringLiteral("早饭"));
+        b.typeEntry(BusinessKind::Income, b.card, QDateTime(QDate(2024, 1, 7), QTime(9, 0)), m("800"),
+                    QStringLiteral("工资"));
+        b.typeEntry(BusinessKind::Expense, b.wallet, QDateTime(QDate(2024, 6, 1), QTime(9, 0)), m("7"),
+                    QStringLiteral("公交"));
+        const QStringList before = b.balances();
+        const BillRead first = BillReaders::ReadFile(fixture("alipay.csv"));
+        BillImport::Write(b.book.dm(), ImportPlan::Build(b.book.db(), first, b.choices()), fixture("alipay.csv"));
+        const QStringList afterFirst = b.balances();
+        const BillRead read = BillReaders::ReadFile(fixture("wechat.csv"));
+        BillImport::Write(b.book.dm(), ImportPlan::Build(b.book.db(), read, b.choices()), fixture("wechat.csv"));
+        QVERIFY(b.chainsHold());
+        const QList<PastImport> imports = BillImport::List(b.book.db());
+        QCOMPARE(imports.size(), qsizetype(2));
+        QCOMPARE(imports.first().fileName, QStringLiteral("wechat.csv"));
+
+        BillImport::Undo(b.book.dm(), imports.first().id);
+        QCOMPARE(b.balances(), afterFirst);
+        BillImport::Undo(b.book.dm(), imports.last().id);
+        QCOMPARE(b.balances(), before);
+        QVERIFY(b.chainsHold());
+        QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from tSpeciBusi")).toInt(), 0);
+        QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from tImportEntry")).toInt(), 0);
+        QVERIFY(BillImport::List(b.book.db()).isEmpty());
+        // the bill can be imported again afterwards
+        QCOMPARE(ImportPlan::Build(b.book.db(), read, b.choices()).toWrite(), 7);
+    }
+
+    // A book from before the import tables: reading and planning work, the first write
+    // brings the tables.
+    void bookWithoutImportTables()
+    {
+        Book b;
+        for (const char *t : {"tImport", "tImportEntry", "dImportMethod", "dImportRule", "dImportTemplate"})
+            b.book.exec(QStringLiteral("drop table %1").arg(QString::fromLatin1(t)));
+        QVERIFY(ImportPlan::RememberedMethods(b.book.db()).isEmpty());
+        QVERIFY(BillImport::List(b.book.db()).isEmpty());
+        const BillRead read = BillReaders::ReadFile(fixture("alipay.csv"));
+        const ImportPlan plan = ImportPlan::Build(b.book.db(), read, b.choices());
+        QVERIFY(plan.toWrite() > 0);
+        QCOMPARE(BillImport::Write(b.book.dm(), plan, fixture("alipay.csv")), plan.toWrite());
+        QVERIFY(b.chainsHold());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBillImport)
+#include "tst_billimport.moc"

@@ -1,0 +1,162 @@
+#include "../FeatureFixture.h"
+
+#include "core/data/Sql.h"
+#include "core/import/BillImport.h"
+#include "core/ledger/Accounts.h"
+#include "ui/import/ImportFeature.h"
+#include "ui/import/ImportPreviewModel.h"
+#include "ui/import/TImportForm.h"
+#include "ui/widgets/GroupBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace lumeno;
+using lumeno::test::FeatureFixture;
+using lumeno::ui::ImportFeature;
+using lumeno::ui::ImportPreviewModel;
+using lumeno::ui::TImportForm;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/") + QString::fromLatin1(name);
+}
+
+struct Fixture : FeatureFixture {
+    int wallet = 0;
+    int card = 0;
+    Fixture()
+    {
+        open();
+        wallet = Accounts::Save(
+            book.dm(), {0, AccountType::Cash, QStringLiteral("微信零钱"), Money::fromUnits(1000), QString()}, Money());
+        card = Accounts::Save(
+            book.dm(), {0, AccountType::Bank, QStringLiteral("招行卡"), Money::fromUnits(20000), QString()}, Money());
+        ImportFeature::Install(*window, book.dm());
+    }
+    ~Fixture() { ImportFeature::setShownHook({}); }
+    Money balance(int acc) const
+    {
+        return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {acc}));
+    }
+    int methodRow(TImportForm &form, const QString &method) const
+    {
+        for (int r = 0; r < form.methodTable()->rowCount(); ++r)
+            if (form.methodTable()->item(r, 0)->text() == method)
+                return r;
+        return -1;
+    }
+    int previewRow(TImportForm &form, int line) const
+    {
+        for (int r = 0; r < form.model()->rowCount(); ++r)
+            if (form.model()->index(r, ImportPreviewModel::Line).data().toInt() == line)
+                return r;
+        return -1;
+    }
+};
+
+} // namespace
+
+class TestImportForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void offeredOnTheLedgerPageAndInItsMenu()
+    {
+        Fixture f;
+        ui::GroupBar *bar = f.window->groupBar(ui::TfrmMain::LedgerIndex);
+        QVERIFY(bar->item(ImportFeature::importCaption()));
+        QVERIFY(bar->item(ImportFeature::undoCaption()));
+        QStringList menu;
+        for (QAction *a : f.window->ledgerMenu()->actions())
+            menu << a->text();
+        QVERIFY(menu.contains(ImportFeature::importCaption()));
+        QVERIFY(menu.contains(ImportFeature::undoCaption()));
+    }
+
+    // The user maps the card, corrects a category (kept as a rule), ticks nothing more and
+    // confirms; then takes the whole import back.
+    void previewThenImportThenUndo()
+    {
+        Fixture f;
+        const int fruit
+            = f.book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='水果零食'"))
+                  .toInt();
+        f.prompter.fileNames << fixture("wechat.csv");
+        bool shown = false;
+        ImportFeature::setShownHook([&](TImportForm &form) {
+            shown = true;
+            // nothing is written while the preview is open
+            QCOMPARE(f.rows(QStringLiteral("tFinaBatch")), 2);
+            QCOMPARE(form.model()->rowCount(), 10);
+            QVERIFY(form.summaryLabel()->text().contains(QStringLiteral("将导入 5")));
+            const int card = f.methodRow(form, QStringLiteral("招商银行(1234)"));
+            QVERIFY(card >= 0);
+            auto *box = qobject_cast<QComboBox *>(form.methodTable()->cellWidget(card, 1));
+            box->setCurrentIndex(box->findData(f.card));
+            // the withdrawal to the card is a transfer now
+            QVERIFY(form.summaryLabel()->text().contains(QStringLiteral("将导入 6")));
+            const int row = f.previewRow(form, 22);
+            QCOMPARE(form.model()->index(row, ImportPreviewModel::Category).data().toString(),
+                     QStringLiteral("待分类"));
+            form.setCategory(22, fruit);
+            QCOMPARE(form.model()->index(f.previewRow(form, 22), ImportPreviewModel::Category).data().toString(),
+                     QStringLiteral("水果零食"));
+            QVERIFY(form.model()
+                        ->index(f.previewRow(form, 23), ImportPreviewModel::State)
+                        .data()
+                        .toString()
+                        .contains(QStringLiteral("2024-02-30")));
+            QTest::mouseClick(form.importButton(), Qt::LeftButton);
+        });
+        f.run(QStringLiteral("FinaImportAction"));
+        QVERIFY(shown);
+        QCOMPARE(f.prompter.lastText(), QStringLiteral("读取 10 行：导入 6，重复 0，跳过 4"));
+        QCOMPARE(f.balance(f.card), Money::fromUnits(20302));
+        QCOMPARE(
+            f.book.scalar(QStringLiteral("select FinaID from dImportMethod where Method='招商银行(1234)'")).toInt(),
+            f.card);
+        QCOMPARE(f.book.scalar(QStringLiteral("select FinaItemID from dImportRule where Pattern='全家便利店'")).toInt(),
+                 fruit);
+
+        // the same bill again: everything is a duplicate, nothing can be imported
+        f.prompter.fileNames << fixture("wechat.csv");
+        ImportFeature::setShownHook([&](TImportForm &form) {
+            QVERIFY(!form.importButton()->isEnabled());
+            QVERIFY(form.summaryLabel()->text().contains(QStringLiteral("将导入 0")));
+            form.reject();
+        });
+        f.run(QStringLiteral("FinaImportAction"));
+
+        f.prompter.choices << 0;
+        f.prompter.answers << true;
+        f.run(QStringLiteral("FinaImportUndoAction"));
+        QVERIFY(f.prompter.offered.first().contains(QStringLiteral("wechat.csv")));
+        QCOMPARE(f.balance(f.card), Money::fromUnits(20000));
+        QCOMPARE(f.balance(f.wallet), Money::fromUnits(1000));
+        QCOMPARE(f.rows(QStringLiteral("tFinaBatch")), 2);
+    }
+
+    void unreadableFileIsRefused()
+    {
+        Fixture f;
+        f.prompter.fileNames << QStringLiteral(LUMENO_TEST_DATA_DIR "/ui/import/tst_importform.cpp");
+        bool shown = false;
+        ImportFeature::setShownHook([&](TImportForm &) { shown = true; });
+        f.run(QStringLiteral("FinaImportAction"));
+        QVERIFY(!shown);
+        QCOMPARE(f.warnings(), 1);
+        QVERIFY(f.prompter.lastText().contains(QStringLiteral("无法识别")));
+    }
+};
+
+QTEST_MAIN(TestImportForm)
+#include "tst_importform.moc"
