@@ -36,8 +36,9 @@ int RunImportCommand(const ImportCommand &command, const QString &dataDir, const
         return fail(1, QStringLiteral("请用 --account 指定账户：没有对应支付方式的行记入该账户"));
 
     // The file is read before the book is touched: a file that cannot be read changes nothing.
-    const BillRead read = BillReaders::ReadFile(command.file, command.dayOrder);
-    if (!read.ok()) {
+    BillRead read = BillReaders::ReadFile(command.file, command.dayOrder);
+    // A bank's table is read once the book's templates are known.
+    if (!read.ok() && !read.needsTemplate) {
         QString where = read.errorLine > 0 ? QStringLiteral("（第 %1 行）").arg(read.errorLine) : QString();
         if (read.needsDayOrder)
             where = QStringLiteral("：加上 --date-order mdy（月/日/年）或 --date-order dmy（日/月/年）");
@@ -68,10 +69,14 @@ int RunImportCommand(const ImportCommand &command, const QString &dataDir, const
                 Schema::Upgrade(dm.db(), programPath);
                 Schema::EnsureColumns(dm.db());
                 Schema::EnsureIndexes(dm.db());
+                if (read.needsTemplate)
+                    read = BillReaders::ReadFile(command.file, command.dayOrder, BankStatement::Templates(dm.db()));
                 const QVariant account = sql::scalar(
                     dm.db(), QStringLiteral("select FinaID from dFinaInfo where FinaName=? order by FinaID"),
                     {command.account});
-                if (!account.isValid()) {
+                if (!read.ok()) {
+                    rc = fail(4, QStringLiteral("无法导入 %1：%2").arg(command.file, read.error));
+                } else if (!account.isValid()) {
                     rc = fail(1, QStringLiteral("没有名为「%1」的账户").arg(command.account));
                 } else {
                     ImportChoices choices;

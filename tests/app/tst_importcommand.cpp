@@ -7,6 +7,8 @@
 #include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
 #include "core/data/TDM.h"
+#include "core/import/BankTemplate.h"
+#include "core/import/BillReaders.h"
 #include "core/ledger/Accounts.h"
 
 #include <QDir>
@@ -162,6 +164,41 @@ private slots:
             QCOMPARE(entries(paths), 1);
         else
             QVERIFY(test::readAll(paths.dataFile()) == before);
+    }
+
+    // A bank's statement goes through with the template saved in the book, and is refused
+    // with a reason without one.
+    void bankStatementNeedsItsTemplate()
+    {
+        QTemporaryDir home;
+        const DataPaths paths(home.filePath(QStringLiteral("book")));
+        makeBook(paths);
+        const QStringList args{QStringLiteral("--data-dir"), paths.dir(),
+                               QStringLiteral("--import"),   fixture("cmb.csv"),
+                               QStringLiteral("--account"),  QStringLiteral("微信零钱")};
+        const Run refused = runProgram(args, home.path());
+        QCOMPARE(refused.code, 4);
+        QVERIFY2(refused.err.contains(QStringLiteral("列模板")), qPrintable(refused.err));
+        QCOMPARE(entries(paths), 1);
+
+        QVERIFY(DataFile::RestoreDataFile(paths.dataFile()));
+        {
+            TDM dm(QStringLiteral("fixture"));
+            QVERIFY(dm.Connect(paths.dataFile()));
+            BankTemplate t;
+            t.name = QStringLiteral("招商银行借记卡");
+            t.headerKey = BillReaders::ReadFile(fixture("cmb.csv")).headerKey;
+            t.columns[BankTemplate::Date] = 0;
+            t.columns[BankTemplate::Amount] = 2;
+            t.columns[BankTemplate::Counterparty] = 5;
+            BankStatement::Save(dm.db(), t);
+        }
+        QVERIFY(DataFile::LeaveAtRest(paths.dataFile()));
+        const Run done = runProgram(args, home.path());
+        QCOMPARE(done.code, 0);
+        QCOMPARE(done.out.value(0), QStringLiteral("读取 6 行：导入 5，重复 0，跳过 1"));
+        QCOMPARE(done.out.value(1), QStringLiteral("第 12 行：日期无法识别：20240231"));
+        QCOMPARE(entries(paths), 6);
     }
 
     // A file cut off inside a quoted field names the line where the quote opened.

@@ -34,7 +34,7 @@ BillRead failed(const QString &why)
 
 } // namespace
 
-BillRead BillReaders::ReadFile(const QString &path, DayOrder order)
+BillRead BillReaders::ReadFile(const QString &path, DayOrder order, const QList<BankTemplate> &templates)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -72,9 +72,38 @@ BillRead BillReaders::ReadFile(const QString &path, DayOrder order)
     for (const std::unique_ptr<BillReader> &reader : readers())
         if (reader->recognises(file))
             return reader->read(file);
+    if (file.isText) {
+        if (const std::optional<BankTable> table = BankStatement::Table(file.text)) {
+            for (const BankTemplate &t : templates)
+                if (t.headerKey == table->headerKey() && t.usable()) {
+                    BankTemplate withOrder = t;
+                    if (order != DayOrder::Unknown)
+                        withOrder.dayOrder = order;
+                    return BankStatement::Read(*table, withOrder);
+                }
+            BillRead r = failed(QStringLiteral("没有适用于这种对账单的列模板：请在导入对话框中指定各列，并保存为模板"));
+            r.needsTemplate = true;
+            r.header = table->header;
+            r.headerKey = table->headerKey();
+            return r;
+        }
+    }
     if (!file.isText && !file.bytes.startsWith("PK"))
         return failed(QStringLiteral("文件的编码无法识别（既不是 UTF-8 也不是 GB18030），或不是文本文件"));
     return failed(QStringLiteral("无法识别的文件：不是微信支付、支付宝账单或可识别的银行对账单"));
+}
+
+} // namespace lumeno
+
+namespace lumeno {
+
+std::optional<BankTable> BillReaders::BankTableOf(const QString &path)
+{
+    QFile f(path);
+    if (QFileInfo(path).size() > MaxFileSize || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<QString> text = BillText::decode(f.readAll());
+    return text ? BankStatement::Table(*text) : std::nullopt;
 }
 
 } // namespace lumeno

@@ -2,6 +2,7 @@
 // Reading a bill or statement file: the readers asked in turn which one the content
 // belongs to, and the file read by it. Nothing is written anywhere.
 
+#include "core/import/BankTemplate.h"
 #include "core/import/BillRow.h"
 #include "core/import/BillText.h"
 
@@ -16,7 +17,12 @@ public:
     static constexpr qint64 MaxFileSize = 50ll * 1024 * 1024;
 
     // `order` reads dates such as 01/02/2024 when the file itself leaves the order open.
-    static BillRead ReadFile(const QString &path, DayOrder order = DayOrder::Unknown);
+    // A bank's table is read with the template among `templates` made for its header;
+    // without one the result asks for a template (needsTemplate, with the header).
+    static BillRead ReadFile(const QString &path, DayOrder order = DayOrder::Unknown,
+                             const QList<BankTemplate> &templates = {});
+    // The bank table a text file holds, for making a template; nullopt when it holds none.
+    static std::optional<BankTable> BankTableOf(const QString &path);
 };
 
 } // namespace lumeno

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lumeno {
 
@@ -45,6 +46,9 @@ struct BillRead {
     QString error; // set when nothing could be read
     int errorLine = 0;
     bool needsDayOrder = false; // the dates can be read either way round: ask, then read again
+    bool needsTemplate = false; // a bank's table no saved template fits: the header to map
+    QStringList header;
+    QString headerKey;
     bool ok() const { return error.isEmpty(); }
     int rowCount() const { return int(rows.size() + bad.size()); }
 };

@@ -4,6 +4,7 @@
 #include "core/data/TDM.h"
 #include "core/import/BillImport.h"
 #include "core/import/BillReaders.h"
+#include "ui/import/TBankTemplateForm.h"
 #include "ui/import/TImportForm.h"
 #include "ui/shell/ActionList.h"
 #include "ui/shell/TfrmMain.h"
@@ -21,6 +22,12 @@ namespace {
 std::function<void(TImportForm &)> &shownHook()
 {
     static std::function<void(TImportForm &)> hook;
+    return hook;
+}
+
+std::function<void(TBankTemplateForm &)> &templateHook()
+{
+    static std::function<void(TBankTemplateForm &)> hook;
     return hook;
 }
 
@@ -67,6 +74,11 @@ void ImportFeature::setShownHook(std::function<void(TImportForm &)> hook)
     shownHook() = std::move(hook);
 }
 
+void ImportFeature::setTemplateHook(std::function<void(TBankTemplateForm &)> hook)
+{
+    templateHook() = std::move(hook);
+}
+
 void ImportFeature::OpenImport()
 {
     const QString path = Prompter::current().openFileName(
@@ -75,8 +87,23 @@ void ImportFeature::OpenImport()
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    BillRead read = BillReaders::ReadFile(path);
+    BillRead read = BillReaders::ReadFile(path, DayOrder::Unknown, BankStatement::Templates(m_dm.db()));
     QApplication::restoreOverrideCursor();
+    if (read.needsTemplate) {
+        const std::optional<BankTable> table = BillReaders::BankTableOf(path);
+        if (!table)
+            return;
+        TBankTemplateForm mapping(*table, &m_window);
+        if (templateHook()) {
+            auto hook = templateHook();
+            QTimer::singleShot(0, &mapping, [&mapping, hook] { hook(mapping); });
+        }
+        if (mapping.exec() != QDialog::Accepted)
+            return;
+        if (!RunGuarded([&] { BankStatement::Save(m_dm.db(), mapping.currentTemplate()); }))
+            return;
+        read = BillReaders::ReadFile(path, DayOrder::Unknown, BankStatement::Templates(m_dm.db()));
+    }
     if (read.needsDayOrder) {
         const std::optional<int> order = Prompter::current().choose(
             QStringLiteral("日期顺序"), QStringLiteral("文件中的日期分不出日和月的先后，请选择:"),

@@ -11,6 +11,7 @@ class TDM;
 
 namespace lumeno::ui {
 
+class TBankTemplateForm;
 class TImportForm;
 class TfrmMain;
 
@@ -31,6 +32,8 @@ public:
 
     // Called with each preview once it is shown and before it waits: lets a test drive it.
     static void setShownHook(std::function<void(TImportForm &)> hook);
+    // The same for the column mapping of a bank statement without a template.
+    static void setTemplateHook(std::function<void(TBankTemplateForm &)> hook);
 
 private:
     ImportFeature(TfrmMain &window, TDM &dm);

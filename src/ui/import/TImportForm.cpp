@@ -103,6 +103,9 @@ TImportForm::TImportForm(TDM &dm, const QString &path, const BillRead &read, QWi
     rebuild();
     fillMethods();
     m_view->resizeColumnsToContents();
+    // transfers name two accounts, and reasons run long
+    m_view->setColumnWidth(ImportPreviewModel::Account,
+                           std::max(m_view->columnWidth(ImportPreviewModel::Account), 170));
 }
 
 TImportForm::~TImportForm() = default;

@@ -405,6 +405,111 @@ private slots:
         QCOMPARE(ImportPlan::Build(b.book.db(), BillReaders::ReadFile(fixture("statement.ofx")), c).toWrite(), 0);
     }
 
+    // A bank's CSV (here in GB18030 with comment lines above the header) needs a
+    // template; once saved it is found again by the header, and a second import of the
+    // same statement finds every row in the book already.
+    void bankStatementWithTemplate()
+    {
+        const BillRead open = BillReaders::ReadFile(fixture("cmb.csv"));
+        QVERIFY(!open.ok());
+        QVERIFY(open.needsTemplate);
+        QCOMPARE(open.header,
+                 (QStringList{QStringLiteral("记账日期"), QStringLiteral("货币"), QStringLiteral("交易金额"),
+                              QStringLiteral("联机余额"), QStringLiteral("交易摘要"), QStringLiteral("对手信息"),
+                              QStringLiteral("客户摘要")}));
+        Book b;
+        BankTemplate t;
+        t.name = QStringLiteral("招商银行借记卡");
+        t.headerKey = open.headerKey;
+        t.columns[BankTemplate::Date] = 0;
+        t.columns[BankTemplate::Amount] = 2;
+        t.columns[BankTemplate::Balance] = 3;
+        t.columns[BankTemplate::Memo] = 4;
+        t.columns[BankTemplate::Counterparty] = 5;
+        BankStatement::Save(b.book.db(), t);
+        QCOMPARE(BankStatement::Templates(b.book.db()).size(), qsizetype(1));
+        QVERIFY(BankStatement::Matching(b.book.db(), open.headerKey));
+
+        const BillRead r
+            = BillReaders::ReadFile(fixture("cmb.csv"), DayOrder::Unknown, BankStatement::Templates(b.book.db()));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.format, QStringLiteral("招商银行借记卡"));
+        QCOMPARE(r.rows.size(), qsizetype(5));
+        QCOMPARE(r.rows[0].line, 8);
+        QCOMPARE(r.rows[0].amount, m("1000"));
+        QCOMPARE(r.rows[0].flow, BillFlow::Expense);
+        QCOMPARE(r.rows[0].counterparty, QStringLiteral("张三 6222***1111"));
+        QCOMPARE(r.rows[0].item, QStringLiteral("转账汇款"));
+        QCOMPARE(r.rows[1].flow, BillFlow::Income);
+        QCOMPARE(r.rows[1].amount, m("12000"));
+        QCOMPARE(r.rows[3].amount, m("20"));
+        QCOMPARE(r.rows[3].flow, BillFlow::Expense);
+        QCOMPARE(r.rows[4].amount, m("12"));
+        QCOMPARE(r.rows[4].flow, BillFlow::Expense);
+        QCOMPARE(r.bad.size(), qsizetype(1));
+        QCOMPARE(r.bad[0].line, 12);
+
+        ImportChoices c = b.choices();
+        c.defaultAccount = b.card;
+        QCOMPARE(BillImport::Write(b.book.dm(), ImportPlan::Build(b.book.db(), r, c), fixture("cmb.csv")), 5);
+        QCOMPARE(b.balance(b.card), m("30909.2"));
+        const ImportPlan again = ImportPlan::Build(b.book.db(), r, c);
+        QCOMPARE(again.toWrite(), 0);
+        for (const PlannedRow &p : again.rows())
+            QCOMPARE(p.state, RowState::PossibleDuplicate);
+    }
+
+    // A tab-separated statement with a debit and a credit column, dates day first.
+    void tabSeparatedDebitCredit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bank.tsv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("交易日期\t支出\t收入\t余额\t对方户名\t流水号\n"
+                               "03/02/2024\t25.00\t\t975.00\t面馆\tA001\n"
+                               "04/02/2024\t\t1,000.00\t1,975.00\t公司\tA002\n"
+                               "05/02/2024\tx\t\t1,975.00\t书店\tA003\n")
+                    .toUtf8());
+        f.close();
+        const BillRead open = BillReaders::ReadFile(path);
+        QVERIFY(open.needsTemplate);
+        BankTemplate t;
+        t.name = QStringLiteral("某银行");
+        t.headerKey = open.headerKey;
+        t.columns[BankTemplate::Date] = 0;
+        t.columns[BankTemplate::Debit] = 1;
+        t.columns[BankTemplate::Credit] = 2;
+        t.columns[BankTemplate::Counterparty] = 4;
+        t.columns[BankTemplate::ExternalId] = 5;
+        t.dayOrder = DayOrder::DayFirst;
+        const BillRead r = BillReaders::ReadFile(path, DayOrder::Unknown, {t});
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.rows.size(), qsizetype(2));
+        QCOMPARE(r.rows[0].time.date(), QDate(2024, 2, 3));
+        QCOMPARE(r.rows[0].flow, BillFlow::Expense);
+        QCOMPARE(r.rows[0].amount, m("25"));
+        QCOMPARE(r.rows[1].flow, BillFlow::Income);
+        QCOMPARE(r.rows[1].amount, m("1000"));
+        QCOMPARE(r.rows[1].externalId, QStringLiteral("A002"));
+        QCOMPARE(r.bad.size(), qsizetype(1));
+        QCOMPARE(r.bad[0].line, 4);
+        QVERIFY(r.bad[0].reason.contains(QStringLiteral("x")));
+    }
+
+    // A file far larger than any bill is refused before it is read.
+    void hugeFileIsRefused()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("huge.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(BillReaders::MaxFileSize + 1));
+        f.close();
+        const BillRead r = BillReaders::ReadFile(f.fileName());
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(QStringLiteral("太大")), qPrintable(r.error));
+    }
+
     void wechatImport()
     {
         Book b;

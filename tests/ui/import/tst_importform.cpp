@@ -5,6 +5,7 @@
 #include "core/ledger/Accounts.h"
 #include "ui/import/ImportFeature.h"
 #include "ui/import/ImportPreviewModel.h"
+#include "ui/import/TBankTemplateForm.h"
 #include "ui/import/TImportForm.h"
 #include "ui/widgets/GroupBar.h"
 
@@ -42,7 +43,11 @@ struct Fixture : FeatureFixture {
             book.dm(), {0, AccountType::Bank, QStringLiteral("招行卡"), Money::fromUnits(20000), QString()}, Money());
         ImportFeature::Install(*window, book.dm());
     }
-    ~Fixture() { ImportFeature::setShownHook({}); }
+    ~Fixture()
+    {
+        ImportFeature::setShownHook({});
+        ImportFeature::setTemplateHook({});
+    }
     Money balance(int acc) const
     {
         return Money::fromVariant(book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {acc}));
@@ -145,12 +150,65 @@ private slots:
         QCOMPARE(f.rows(QStringLiteral("tFinaBatch")), 2);
     }
 
+    // A China Merchants Bank statement: no template yet, so the columns are mapped in the
+    // dialog (proposed from their names), saved under a name, and the statement goes
+    // through; the next statement of the same bank finds the template by its header.
+    void bankStatementThroughATemplate()
+    {
+        Fixture f;
+        f.prompter.fileNames << fixture("cmb.csv");
+        bool mapped = false;
+        ImportFeature::setTemplateHook([&](ui::TBankTemplateForm &form) {
+            mapped = true;
+            QCOMPARE(form.roleBox(BankTemplate::Date)->currentText(), QStringLiteral("记账日期"));
+            QCOMPARE(form.roleBox(BankTemplate::Amount)->currentText(), QStringLiteral("交易金额"));
+            QCOMPARE(form.roleBox(BankTemplate::Counterparty)->currentText(), QStringLiteral("对手信息"));
+            QCOMPARE(form.roleBox(BankTemplate::Memo)->currentText(), QStringLiteral("交易摘要"));
+            QCOMPARE(form.roleBox(BankTemplate::Balance)->currentText(), QStringLiteral("联机余额"));
+            QVERIFY(!form.saveButton()->isEnabled()); // no name yet
+            QCOMPARE(form.previewTable()->rowCount(), 6);
+            QCOMPARE(form.previewTable()->item(0, 3)->text(), QStringLiteral("1,000.00"));
+            form.nameEdit()->setText(QStringLiteral("招商银行借记卡"));
+            QVERIFY(form.saveButton()->isEnabled());
+            QTest::mouseClick(form.saveButton(), Qt::LeftButton);
+        });
+        ImportFeature::setShownHook([&](TImportForm &form) {
+            form.accountBox()->setCurrentIndex(form.accountBox()->findData(f.card));
+            QVERIFY(form.summaryLabel()->text().contains(QStringLiteral("将导入 5")));
+            QTest::mouseClick(form.importButton(), Qt::LeftButton);
+        });
+        f.run(QStringLiteral("FinaImportAction"));
+        QVERIFY(mapped);
+        QCOMPARE(f.balance(f.card), Money::fromUnits(20000) + *Money::parse(QStringLiteral("10909.2")));
+        QCOMPARE(f.rows(QStringLiteral("dImportTemplate")), 1);
+
+        mapped = false;
+        f.prompter.fileNames << fixture("cmb.csv");
+        bool previewed = false;
+        ImportFeature::setShownHook([&](TImportForm &form) {
+            previewed = true;
+            form.accountBox()->setCurrentIndex(form.accountBox()->findData(f.card));
+            QVERIFY(form.summaryLabel()->text().contains(QStringLiteral("可能重复 5")));
+            form.reject();
+        });
+        f.run(QStringLiteral("FinaImportAction"));
+        QVERIFY(!mapped);
+        QVERIFY(previewed);
+    }
+
     void unreadableFileIsRefused()
     {
         Fixture f;
         f.prompter.fileNames << QStringLiteral(LUMENO_TEST_DATA_DIR "/ui/import/tst_importform.cpp");
         bool shown = false;
-        ImportFeature::setShownHook([&](TImportForm &) { shown = true; });
+        ImportFeature::setShownHook([&](TImportForm &form) {
+            shown = true;
+            form.reject();
+        });
+        ImportFeature::setTemplateHook([&](ui::TBankTemplateForm &form) {
+            shown = true;
+            form.reject();
+        });
         f.run(QStringLiteral("FinaImportAction"));
         QVERIFY(!shown);
         QCOMPARE(f.warnings(), 1);
