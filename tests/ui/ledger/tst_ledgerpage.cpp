@@ -401,11 +401,13 @@ private slots:
                 if (!a->isSeparator())
                     states << a->isEnabled();
             }
+            // bill import follows, on whatever row
             QCOMPARE(captions,
                      (QStringList{QStringLiteral("修改"), QStringLiteral("删除"), QString(), QStringLiteral("借出归还"),
                                   QStringLiteral("借入归还"), QStringLiteral("设为已还款"), QString(),
-                                  QStringLiteral("调整余额"), QStringLiteral("导出")}));
-            QCOMPARE(states, enabled);
+                                  QStringLiteral("调整余额"), QStringLiteral("导出"), QString(),
+                                  QStringLiteral("导入账单…"), QStringLiteral("撤销导入…")}));
+            QCOMPARE(states, enabled + QList<bool>{true, true});
         };
         f.rightClick(r);
         QCOMPARE(f.page().currentRow(), r);
