@@ -2,8 +2,12 @@
 
 #include "core/data/Sql.h"
 #include "core/ledger/KindTotals.h"
+#include "core/reports/ReportPeriod.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <numeric>
 
 namespace lumeno {
 
@@ -18,7 +22,7 @@ Money onlyIf(bool condition, Money m)
 // in the last second of the last day, fractions included, still belongs to it.
 QVariantList period(const QDate &from, const QDate &to)
 {
-    return {sql::dateText(from), sql::dateText(to.addDays(1))};
+    return ReportPeriod{from, to}.binds();
 }
 
 const QString kBatchSelect = QStringLiteral(
@@ -104,67 +108,97 @@ QList<QueryBatch> LedgerQueries::QueryAccountChanges(const QSqlDatabase &db, con
 QList<CategoryLine> LedgerQueries::QueryByCategory(const QSqlDatabase &db, const CategoryChoice &category,
                                                    const QDate &from, const QDate &to, const QString &memo)
 {
+    QVariantList binds = period(from, to);
     // The condition is one of three fixed texts; the category's number is bound.
     QString condition;
-    QVariantList binds;
     switch (category.scope) {
-    case CategoryChoice::Scope::All: condition = QStringLiteral("1=1"); break;
+    case CategoryChoice::Scope::All: break;
     case CategoryChoice::Scope::Group:
-        condition = QStringLiteral("c.RecNo=?");
+        condition = QStringLiteral("and b.FinaItemID in (select FinaItemID from dFinaItemInfo where RecNo=?) ");
         binds << category.id;
         break;
     case CategoryChoice::Scope::Item:
-        condition = QStringLiteral("c.FinaItemID=?");
+        condition = QStringLiteral("and b.FinaItemID=? ");
         binds << category.id;
         break;
     }
-    binds << period(from, to) << LikePattern(memo);
+    // Lines are mostly written without a memo, stored as no value: an empty filter asks
+    // for no memo at all and so keeps them; a typed one keeps its like meaning.
+    if (!memo.trimmed().isEmpty()) {
+        condition += QStringLiteral("and b.MyMemo like ? ");
+        binds << LikePattern(memo);
+    }
     // A year holds thousands of lines but only a few dozen category and account names:
-    // the lines carry the numbers, and each name is read once and shared by its lines.
+    // the lines carry the numbers, and each name is read once and shared by its lines. A
+    // line whose category or account is not there is left out, as a join would.
     const QHash<int, QString> itemNames
         = namesById(db, QStringLiteral("select FinaItemID, FinaItemName from dFinaItemInfo"));
-    const QHash<int, QString> accountNames = namesById(db, QStringLiteral("select ID, FinaName from dFinaInfo"));
-    // Lines of one batch stay together, in their own order, so a batch's repeated cells
-    // can be left blank after its first row. The batches of the period are read first
-    // (cross join fixes the order): started from a category, the planner would read
-    // every line of it in the whole book.
-    QSqlQuery q = sql::exec(
-        db,
-        QStringLiteral("select a.BatchNo, a.BatchName, a.BusiDate, c.FinaItemID, b.OccurBal, b.MyMemo, d.ID, a.CurBal, "
-                       "a.FinaItemType, b.RecNo from tFinaBatch a "
-                       "cross join tFinaDetail b on a.BatchNo=b.BatchNo "
-                       "inner join dFinaItemInfo c on b.FinaItemID=c.FinaItemID "
-                       "inner join dFinaInfo d on a.FinaID=d.FinaID "
-                       "where %1 and a.BusiDate>=? and a.BusiDate<? and b.MyMemo like ? "
-                       "order by a.BusiDate, a.BatchNo, b.RecNo, b.ID")
-            .arg(condition),
-        binds);
+    const QHash<int, QString> accountNames = namesById(db, QStringLiteral("select FinaID, FinaName from dFinaInfo"));
+    // The batches of the period are read first (cross join fixes the order): started from
+    // a category, the planner would read every line of it in the whole book. The date
+    // index gives them in date order without a sort; the order within a date and within a
+    // batch is put right below, where it is needed at all.
+    QSqlQuery q = sql::exec(db,
+                            QStringLiteral("select a.BatchNo, a.BatchName, a.BusiDate, b.FinaItemID, b.OccurBal, "
+                                           "b.MyMemo, a.FinaID, a.CurBal, a.FinaItemType, b.RecNo, b.ID "
+                                           "from tFinaBatch a cross join tFinaDetail b on a.BatchNo=b.BatchNo "
+                                           "where a.BusiDate>=? and a.BusiDate<? %1order by a.BusiDate")
+                                .arg(condition),
+                            binds);
+    struct Key {
+        int date; // the rank of the date among the period's dates
+        int batchNo;
+        int recNo;
+        qint64 id;
+        auto operator<=>(const Key &) const = default;
+    };
     QList<CategoryLine> rows;
-    int previousBatch = -1;
+    QList<Key> keys;
+    bool ordered = true;
     // A batch's lines follow each other with the same date: turning a text into a local
     // time asks the system's time zone each time, so an equal text takes the time before.
     QString previousDateText;
     QDateTime previousDate;
+    int dateRank = -1;
     while (q.next()) {
+        const auto item = itemNames.constFind(q.value(3).toInt());
+        const auto account = accountNames.constFind(q.value(6).toInt());
+        if (item == itemNames.cend() || account == accountNames.cend())
+            continue;
         CategoryLine &r = rows.emplace_back();
         r.batchNo = q.value(0).toInt();
         r.batchName = q.value(1).toString();
         QString dateText = q.value(2).toString();
-        if (rows.size() == 1 || dateText != previousDateText) {
+        if (dateRank < 0 || dateText != previousDateText) {
             previousDate = sql::parseDateTime(dateText);
             previousDateText = std::move(dateText);
+            ++dateRank;
         }
         r.busiDate = previousDate;
-        r.itemName = itemNames.value(q.value(3).toInt());
+        r.itemName = *item;
         r.amount = Money::fromVariant(q.value(4));
         r.memo = q.value(5).toString();
-        r.finaName = accountNames.value(q.value(6).toInt());
+        r.finaName = *account;
         r.curBal = Money::fromVariant(q.value(7));
         r.kind = businessKindFromStored(q.value(8).toInt());
         r.recNo = q.value(9).toInt();
-        r.firstOfBatch = r.batchNo != previousBatch;
-        previousBatch = r.batchNo;
+        keys.append({dateRank, r.batchNo, r.recNo, q.value(10).toLongLong()});
+        ordered = ordered && (keys.size() == 1 || keys[keys.size() - 2] < keys.last());
     }
+    // Batches of one date by number, lines of one batch by their own order.
+    if (!ordered) {
+        QList<qsizetype> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&keys](qsizetype x, qsizetype y) { return keys[x] < keys[y]; });
+        QList<CategoryLine> sorted;
+        sorted.reserve(rows.size());
+        for (const qsizetype i : std::as_const(order))
+            sorted.append(std::move(rows[i]));
+        rows = std::move(sorted);
+    }
+    // The following rows of a batch leave its date, name, account and balance blank.
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].firstOfBatch = i == 0 || rows[i].batchNo != rows[i - 1].batchNo;
     return rows;
 }
 

@@ -76,10 +76,11 @@ class LedgerQueries
 {
 public:
     // `from` and `to` are whole days: the period runs from the start of the first to the
-    // end of the last. Text filters match "%" + trimmed text + "%", so an empty filter
-    // still drops rows whose texts hold no value, and "%" and "_" typed keep their meaning.
+    // end of the last. Text filters match "%" + trimmed text + "%", so "%" and "_" typed
+    // keep their meaning; here an empty filter still drops rows whose texts hold no value.
     static QList<QueryBatch> QueryAccountChanges(const QSqlDatabase &db, const AccountChoice &account,
                                                  const QDate &from, const QDate &to, const QString &text);
+    // An empty memo filter keeps every line, with or without a memo.
     static QList<CategoryLine> QueryByCategory(const QSqlDatabase &db, const CategoryChoice &category,
                                                const QDate &from, const QDate &to, const QString &memo);
     static QList<QueryBatch> QueryByKind(const QSqlDatabase &db, BusinessKind kind, const QDate &from, const QDate &to);

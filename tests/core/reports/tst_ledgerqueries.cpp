@@ -204,13 +204,13 @@ private slots:
         QTest::newRow("everything") << int(CategoryChoice::Scope::All) << 0 << QString()
                                     << QStringList{QStringLiteral("工资"), QStringLiteral("早餐"),
                                                    QStringLiteral("午餐"), QStringLiteral("餐饮"),
-                                                   QStringLiteral("早餐")}
-                                    << QList<bool>{true, true, false, false, true};
+                                                   QStringLiteral("餐饮"), QStringLiteral("早餐")}
+                                    << QList<bool>{true, true, false, false, false, true};
         QTest::newRow("a group takes its sub-categories")
             << int(CategoryChoice::Scope::Group) << int(Book::Food) << QString()
             << QStringList{QStringLiteral("早餐"), QStringLiteral("午餐"), QStringLiteral("餐饮"),
-                           QStringLiteral("早餐")}
-            << QList<bool>{true, false, false, true};
+                           QStringLiteral("餐饮"), QStringLiteral("早餐")}
+            << QList<bool>{true, false, false, false, true};
         QTest::newRow("a sub-category only itself")
             << int(CategoryChoice::Scope::Item) << int(Book::Breakfast) << QString()
             << QStringList{QStringLiteral("早餐"), QStringLiteral("早餐")} << QList<bool>{true, true};
@@ -229,7 +229,7 @@ private slots:
         b.line(pay, Book::Breakfast, "8", QStringLiteral("包子"), 1);
         b.line(pay, Book::Lunch, "20", QStringLiteral("面条"), 2);
         b.line(pay, Book::Food, "5", QStringLiteral("水果"), 3);
-        b.line(pay, Book::Food, "1", QVariant(), 4); // no memo: even an empty filter drops it
+        b.line(pay, Book::Food, "1", QVariant(), 4); // no memo: only a typed filter drops it
         const int salary = b.batch(b.bank, 1, "3000", QStringLiteral("2026-12-01 09:00:00"), QStringLiteral("十二月"));
         b.line(salary, Book::Salary, "3000", QStringLiteral("基本"), 1);
         const int later = b.batch(b.wallet, 2, "-6", QStringLiteral("2026-12-09 08:00:00"), QStringLiteral("早点"));
@@ -247,6 +247,70 @@ private slots:
         }
         QCOMPARE(gotItems, items);
         QCOMPARE(gotFirsts, firsts);
+    }
+
+    void emptyMemoFilterKeepsLinesWithoutMemo_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QStringList>("memos");
+        QTest::addColumn<QString>("summary");
+        // An expense of 30 written without a memo and one of 20 with the memo 午饭.
+        QTest::newRow("empty") << QString() << QStringList{QString(), QStringLiteral("午饭")}
+                               << QStringLiteral("收入:0元 支出:50元 结余:-50元");
+        QTest::newRow("blanks only") << QStringLiteral("  ") << QStringList{QString(), QStringLiteral("午饭")}
+                                     << QStringLiteral("收入:0元 支出:50元 结余:-50元");
+        QTest::newRow("typed") << QStringLiteral(" 午 ") << QStringList{QStringLiteral("午饭")}
+                               << QStringLiteral("收入:0元 支出:20元 结余:-20元");
+        QTest::newRow("a wildcard keeps its meaning") << QStringLiteral("%") << QStringList{QStringLiteral("午饭")}
+                                                      << QStringLiteral("收入:0元 支出:20元 结余:-20元");
+    }
+    void emptyMemoFilterKeepsLinesWithoutMemo()
+    {
+        QFETCH(QString, memo);
+        QFETCH(QStringList, memos);
+        QFETCH(QString, summary);
+        Book b;
+        const int plain = b.batch(b.wallet, 2, "-30", QStringLiteral("2026-12-03 10:00:00"), QStringLiteral("支出"));
+        b.line(plain, Book::Food, "30", QVariant(), 1);
+        const int lunch = b.batch(b.wallet, 2, "-20", QStringLiteral("2026-12-04 12:00:00"), QStringLiteral("支出"));
+        b.line(lunch, Book::Lunch, "20", QStringLiteral("午饭"), 1);
+        const QList<CategoryLine> rows = LedgerQueries::QueryByCategory(
+            b.book.db(), {QString(), CategoryChoice::Scope::All, 0}, kFirst, kLast, memo);
+        QStringList got;
+        for (const CategoryLine &r : rows)
+            got << r.memo;
+        QCOMPARE(got, memos);
+        QCOMPARE(LedgerQueries::CategorySummary(rows), summary);
+    }
+
+    // Batches of one moment come by number, the lines of a batch by their own order,
+    // whatever order they were written in; a line naming no category is left out.
+    void categoryLinesInBatchAndLineOrder()
+    {
+        Book b;
+        const QString when = QStringLiteral("2026-12-05 10:00:00");
+        b.nextBatch = 301;
+        const int later = b.batch(b.wallet, 2, "-7", when, QStringLiteral("后"));
+        b.line(later, Book::Lunch, "7", QStringLiteral("c"), 1);
+        b.nextBatch = 300;
+        const int earlier = b.batch(b.bank, 2, "-5", when, QStringLiteral("前"));
+        b.line(earlier, Book::Lunch, "3", QStringLiteral("b"), 2);
+        b.line(earlier, 4999, "9", QStringLiteral("x"), 3); // no such category
+        b.line(earlier, Book::Breakfast, "2", QStringLiteral("a"), 1);
+        const QList<CategoryLine> rows = LedgerQueries::QueryByCategory(
+            b.book.db(), {QString(), CategoryChoice::Scope::All, 0}, kFirst, kLast, QString());
+        QStringList got;
+        for (const CategoryLine &r : rows)
+            got << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(r.batchNo)
+                       .arg(r.memo, r.itemName, r.finaName)
+                       .arg(r.firstOfBatch);
+        QCOMPARE(got, (QStringList{QStringLiteral("300|a|早餐|工资卡|1"), QStringLiteral("300|b|午餐|工资卡|0"),
+                                   QStringLiteral("301|c|午餐|钱包|1")}));
+        QCOMPARE(LedgerQueries::QueryByCategory(b.book.db(), {QString(), CategoryChoice::Scope::Group, Book::Food},
+                                                kFirst, kLast, QStringLiteral("b"))
+                     .size(),
+                 1);
     }
 
     void categorySummary()
