@@ -48,13 +48,14 @@ QList<TrendPoint> BalanceTrend::build(const QSqlDatabase &db, int finaId, const 
         sql::exec(db, QStringLiteral("insert into tmpStatBal(BusiDate, CurBal) values(?, 0)"), {sql::dateText(d)});
     // The day-close never lets two periods of one account overlap, so the period that
     // began last on or before a date is the one that covers it, if any does; found by
-    // its beginning, it is one step in the index however long the history.
-    sql::exec(
-        db,
-        QStringLiteral("update tmpStatBal set CurBal=coalesce((select case when b.EndDate>=tmpStatBal.BusiDate "
-                       "then b.BeginBal end from tFinaBal b where b.FinaID=? and b.BeginDate<=tmpStatBal.BusiDate "
-                       "order by b.BeginDate desc, b.ID desc limit 1), 0)"),
-        {finaId});
+    // its beginning, it is one step in the index however long the history. A date that
+    // period no longer covers fell on days the program was not started: the balance
+    // stayed what that period ended with. Only a date before the first period shows 0.
+    sql::exec(db,
+              QStringLiteral("update tmpStatBal set CurBal=coalesce((select case when b.EndDate>=tmpStatBal.BusiDate "
+                             "then b.BeginBal else b.EndBal end from tFinaBal b where b.FinaID=? "
+                             "and b.BeginDate<=tmpStatBal.BusiDate order by b.BeginDate desc, b.ID desc limit 1), 0)"),
+              {finaId});
     QSqlQuery q = sql::exec(db, QStringLiteral("select BusiDate, CurBal from tmpStatBal order by ID"));
     QList<TrendPoint> points;
     while (q.next()) {

@@ -1,8 +1,8 @@
 #pragma once
 // How the balance of one account developed, read from its balance periods: one value a
 // day over the last month, or one a month over the last year. Each date shows the opening
-// balance of the period that covers it; the series is kept in the scratch table until the
-// next trend is built.
+// balance of the period that covers it, a date between two periods the balance the earlier
+// one ended with; the series is kept in the scratch table until the next trend is built.
 
 #include "core/data/Money.h"
 

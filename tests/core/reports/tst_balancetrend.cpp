@@ -52,6 +52,35 @@ struct TrendBook {
     }
 };
 
+// A wallet opened on 20 January 2027 with 400; an income of 500 on 5 February, the
+// program next started on 9 February; an income of 100 on 20 February, next started on
+// 5 March. Periods: 01-20…02-05 from 400 (ends 900), 02-09…02-20 from 900 (ends 1000),
+// 03-05 on from 1000; no period covers 02-06…02-08 and 02-21…03-04.
+struct GapBook {
+    TempBook book;
+    RecordingPrompter prompter;
+    int cash = 0;
+    GapBook()
+    {
+        book.dm().LoadDictionaries();
+        cash = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("400"), QString()}, Money(),
+                              QDate(2027, 1, 20));
+        income(QDate(2027, 2, 5), "500");
+        CloseBalanceDay(book.db(), QDate(2027, 2, 5), QDate(2027, 2, 9));
+        income(QDate(2027, 2, 20), "100");
+        CloseBalanceDay(book.db(), QDate(2027, 2, 20), QDate(2027, 3, 5));
+    }
+    void income(const QDate &day, const char *amount)
+    {
+        IncomeExpenseEntry e(book.dm());
+        e.OpenNew(BusinessKind::Income, book.dm().IncomeCategories().first().id);
+        e.busiDate = QDateTime(day, QTime(12, 0));
+        e.finaId = cash;
+        e.SetLineAmount(0, m(amount));
+        QVERIFY(e.Post());
+    }
+};
+
 } // namespace
 
 class TestBalanceTrend : public QObject
@@ -110,10 +139,11 @@ private slots:
         TrendBook b;
         const QList<TrendPoint> points = BalanceTrend::BuildDailyTrend(b.book.db(), b.cash, QDate(2026, 5, 15));
         QCOMPARE(points.size(), 31);
-        // Before the account existed 0; the income of the 25th shows only from the
-        // day-close on; the day the program did not run lies between two periods.
+        // Before the account existed 0; the income of the 25th shows only after the period
+        // it fell in: on the day the program did not run, between two periods, the balance
+        // the first one ended with.
         QCOMPARE(steps(points), (QStringList{QStringLiteral("2026-04-15=0"), QStringLiteral("2026-04-20=100"),
-                                             QStringLiteral("2026-05-02=0"), QStringLiteral("2026-05-03=250")}));
+                                             QStringLiteral("2026-05-02=250")}));
         QCOMPARE(points.first().showX, QStringLiteral("15"));
         QCOMPARE(points.last().showX, QStringLiteral("15"));
         QCOMPARE(points[16].showX, QStringLiteral("1"));
@@ -134,6 +164,38 @@ private slots:
 
         QCOMPARE(steps(BalanceTrend::BuildMonthlyTrend(b.book.db(), b.bank, QDate(2026, 5, 15))),
                  (QStringList{QStringLiteral("2025-06-01=0"), QStringLiteral("2026-05-01=999")}));
+    }
+
+    void daysBetweenPeriodsKeepTheEarlierEndBalance_data()
+    {
+        QTest::addColumn<bool>("daily");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("steps");
+        // 01-15…01-19 before the first period; 02-06…02-08 uncovered: 900.
+        QTest::newRow("daily, 15 February") << true << QDate(2027, 2, 15)
+                                            << QStringList{QStringLiteral("2027-01-15=0"),
+                                                           QStringLiteral("2027-01-20=400"),
+                                                           QStringLiteral("2027-02-06=900")};
+        // 02-10…02-20 the second period's opening 900; 02-21…03-04 uncovered: 1000.
+        QTest::newRow("daily, 10 March") << true << QDate(2027, 3, 10)
+                                         << QStringList{QStringLiteral("2027-02-10=900"),
+                                                        QStringLiteral("2027-02-21=1000")};
+        // 1 January before the first period, 1 February in it, 1 March uncovered, 1 April
+        // in the open period.
+        QTest::newRow("monthly, 10 March") << false << QDate(2027, 3, 10)
+                                           << QStringList{QStringLiteral("2026-04-01=0"),
+                                                          QStringLiteral("2027-02-01=400"),
+                                                          QStringLiteral("2027-03-01=1000")};
+    }
+    void daysBetweenPeriodsKeepTheEarlierEndBalance()
+    {
+        QFETCH(bool, daily);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, steps);
+        GapBook b;
+        const QList<TrendPoint> points = daily ? BalanceTrend::BuildDailyTrend(b.book.db(), b.cash, today)
+                                               : BalanceTrend::BuildMonthlyTrend(b.book.db(), b.cash, today);
+        QCOMPARE(::steps(points), steps);
     }
 
     void accountWithoutPeriodsShowsZero()
