@@ -61,7 +61,7 @@ QList<PeriodSummaryRow> AssetOverview::Summary(const QSqlDatabase &db, const QDa
     const QString one = QStringLiteral(
         "select ? as RecNo, ? as BusiDate, sum(case when FinaItemType=1 then OccurBal else 0 end) as AmtGet, "
         "sum(case when FinaItemType=2 then abs(OccurBal) else 0 end) as AmtPay, ? as Report "
-        "from tFinaBatch where FinaItemType in (1,2) and BusiDate between ? and ?");
+        "from tFinaBatch where FinaItemType in (1,2) and BusiDate>=? and BusiDate<?");
     QStringList parts;
     QVariantList binds;
     for (int i = 0; i < periods.size(); ++i) {

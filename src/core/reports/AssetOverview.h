@@ -46,8 +46,8 @@ public:
     // Type rows (types 1 to 4), account rows and the total row "合计", ordered by type and
     // account, the total last.
     static QList<AccountBalanceRow> BalanceList(const QSqlDatabase &db);
-    // The three summary rows for `today`; every period ends with tomorrow at 00:00, both
-    // bounds included.
+    // The three summary rows for `today`; every period runs from its first instant up to,
+    // not including, tomorrow at 00:00.
     static QList<PeriodSummaryRow> Summary(const QSqlDatabase &db, const QDate &today);
 };
 

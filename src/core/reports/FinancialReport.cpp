@@ -33,9 +33,7 @@ QVariantList periodBinds(FinancialReport::Kind kind, const QDate &today)
 
 } // namespace
 
-FinancialReport::FinancialReport(const QSqlDatabase &db, Kind kind, const QString &title)
-    : m_db(db), m_kind(kind), m_title(title)
-{}
+FinancialReport::FinancialReport(const QSqlDatabase &db, Kind kind) : m_db(db), m_kind(kind) {}
 
 QString FinancialReport::caption(Kind kind)
 {
@@ -86,7 +84,7 @@ QStringList FinancialReport::step(int n, const QDateTime &now) const
             = m_kind == Kind::Day ? QStringLiteral("。今天是") + now.toString(QStringLiteral("yyyy年M月d日."))
               : m_kind == Kind::Month ? QStringLiteral("。本月是") + now.toString(QStringLiteral("M月."))
                                       : QStringLiteral("。今年是") + now.toString(QStringLiteral("yyyy年."));
-        return {QStringLiteral("很幸运能为您汇报") + m_title + when};
+        return {QStringLiteral("很幸运能为您汇报") + caption(m_kind) + when};
     }
     case 2: return {QString(), QStringLiteral("先汇报一下账户总体情况：")};
     case 4: return ReportAccounts(m_db);

@@ -22,9 +22,11 @@ public:
         bool finished = false; // step 20: the timer stays stopped from here on
     };
 
-    FinancialReport(const QSqlDatabase &db, Kind kind, const QString &title);
+    FinancialReport(const QSqlDatabase &db, Kind kind);
 
-    static QString caption(Kind kind); // "财务日报", "财务月报", "财务年报"
+    // The report window's caption once shown, which the report's first line names:
+    // "财务日报", "财务月报", "财务年报".
+    static QString caption(Kind kind);
     static QString greeting(const QString &title);
     static QString partingLines(); // the two lines when the user sends the secretary away
 
@@ -45,7 +47,6 @@ private:
 
     QSqlDatabase m_db;
     Kind m_kind;
-    QString m_title;
     int m_counter = -7;
     bool m_finished = false;
 };

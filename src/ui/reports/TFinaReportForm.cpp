@@ -15,7 +15,7 @@ namespace lumeno::ui {
 
 TFinaReportForm::TFinaReportForm(TDM &dm, FinancialReport::Kind kind, const QString &title,
                                  const std::function<QWidget *(QWidget *parent)> &musicView, QWidget *parent)
-    : QDialog(parent, Qt::Tool), m_report(dm.db(), kind, title), m_title(title),
+    : QDialog(parent, Qt::Tool), m_report(dm.db(), kind), m_title(title),
       m_clock([] { return QDateTime::currentDateTime(); }), m_text(new QTextEdit(this)),
       m_leaveLink(new QLabel(QStringLiteral("<a href=\"leave\" style=\"color: rgb(255,128,0);\">"
                                             "让秘书先退下，我要慢慢研究。</a>"),

@@ -81,7 +81,7 @@ private slots:
     }
 
     // The summary goes by business date: the entry recorded today but dated last week is
-    // only in the month and year rows; the one dated tomorrow at 00:00 is in all three.
+    // only in the month and year rows; the one dated tomorrow at 00:00 is in none.
     void summaryRows()
     {
         DayBook b;
@@ -91,9 +91,10 @@ private slots:
         QCOMPARE(rows[1].busiDate, QStringLiteral("2026年06月合计"));
         QCOMPARE(rows[2].busiDate, QStringLiteral("    2026年累计"));
         QCOMPARE(rows[2].report, QStringLiteral("财务年报"));
-        QCOMPARE(*rows[0].amtGet, m("20"));
+        QCOMPARE(*rows[0].amtGet, Money());
         QCOMPARE(*rows[0].amtPay, m("12.5"));
-        QCOMPARE(*rows[1].amtGet, m("50"));
+        QCOMPARE(*rows[1].amtGet, m("30"));
+        QCOMPARE(*rows[2].amtGet, m("30"));
         QCOMPARE(*rows[2].amtPay, m("12.5"));
 
         // A period without any income or expense leaves both sides empty; a side without
@@ -103,6 +104,38 @@ private slots:
         b.book.exec(QStringLiteral("delete from tFinaBatch where BatchName=?"), {QStringLiteral("午饭")});
         const auto noPay = AssetOverview::Summary(b.book.db(), QDate(2026, 6, 15));
         QCOMPARE(*noPay[0].amtPay, Money());
+    }
+
+    // Each row runs from its first instant up to, not including, the next day's 00:00:00.
+    // Incomes: 1000 at 2027-12-31 23:59:59, 1 at 2028-01-01 00:00:00, 2 at 2028-02-01
+    // 00:00:00, 4 at 2028-02-29 00:00:00, 50 at 2028-02-29 10:00, 100 at 2028-03-01 00:00:00.
+    void summaryPeriodsAreHalfOpen_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("incomes");
+        QTest::newRow("29 February") << QDate(2028, 2, 29)
+                                     << QStringList{QStringLiteral("54"), QStringLiteral("56"), QStringLiteral("57")};
+        QTest::newRow("1 March") << QDate(2028, 3, 1)
+                                 << QStringList{QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("157")};
+        QTest::newRow("31 December") << QDate(2027, 12, 31)
+                                     << QStringList{QStringLiteral("1000"), QStringLiteral("1000"),
+                                                    QStringLiteral("1000")};
+    }
+    void summaryPeriodsAreHalfOpen()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QStringList, incomes);
+        DayBook b;
+        b.book.exec(QStringLiteral("delete from tFinaBatch where FinaItemType in (1,2)"));
+        const QList<std::pair<QDateTime, const char *>> entries{
+            {on(2027, 12, 31, 23, 59, 59), "1000"}, {on(2028, 1, 1, 0), "1"}, {on(2028, 2, 1, 0), "2"},
+            {on(2028, 2, 29, 0), "4"},              {on(2028, 2, 29, 10), "50"}, {on(2028, 3, 1, 0), "100"}};
+        for (const auto &[when, amount] : entries)
+            b.entry(1, "收入", amount, when, when);
+        QStringList got;
+        for (const PeriodSummaryRow &r : AssetOverview::Summary(b.book.db(), today))
+            got << (r.amtGet ? r.amtGet->toShortString() : QStringLiteral("-"));
+        QCOMPARE(got, incomes);
     }
 
     void dayReport()
@@ -169,7 +202,7 @@ private slots:
     void stepsInOrder()
     {
         DayBook b;
-        FinancialReport report(b.book.db(), FinancialReport::Kind::Month, QStringLiteral("我的账本"));
+        FinancialReport report(b.book.db(), FinancialReport::Kind::Month);
         QStringList lines;
         int tick = 0;
         int hiddenAt = 0;
@@ -188,7 +221,8 @@ private slots:
         QCOMPARE(tick, 27);
         QCOMPARE(musicAt, 4);
         QCOMPARE(hiddenAt, 7);
-        QCOMPARE(lines[1], QStringLiteral("很幸运能为您汇报我的账本。本月是6月."));
+        // the report names itself by the report window's caption, not the program's title
+        QCOMPARE(lines[1], QStringLiteral("很幸运能为您汇报财务月报。本月是6月."));
         QVERIFY(lines.contains(QStringLiteral("现在回顾下本月账务开支分布：")));
         QCOMPARE(lines[lines.size() - 2],
                  QStringLiteral("    公元：2026-06-15 10:00:00于总书记办公室，汇报人：可可。"));

@@ -117,6 +117,8 @@ private slots:
         QVERIFY(form.leaveLink()->isVisible());
         QVERIFY(form.secretary()->isVisible());
         QCOMPARE(form.secretary()->hint(), QStringLiteral("汇报完毕！"));
+        QVERIFY(form.lines().contains(QStringLiteral("很幸运能为您汇报") + form.windowTitle()
+                                      + QStringLiteral("。今天是2026年6月15日.")));
         QVERIFY(form.lines().contains(QStringLiteral("   今天还没有记账哦。")));
         QVERIFY(form.lines().contains(QStringLiteral("    公元：2026-06-15 10:00:00于总书记办公室，汇报人：可可。")));
 
