@@ -15,44 +15,38 @@ QString CategoryShareRow::shownName() const
 
 Money CategoryStatistics::Total(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period)
 {
-    QVariantList binds = period.binds();
-    binds.append(stored(kind));
-    // found by date: "+" keeps the planner off the kind index
-    return Money::fromVariant(sql::scalar(db,
-                                          QStringLiteral("select sum(b.OccurBal) from tFinaBatch a "
-                                                         "inner join tFinaDetail b on a.BatchNo=b.BatchNo "
-                                                         "where a.BusiDate>=? and a.BusiDate<? and +a.FinaItemType=?"),
-                                          binds));
+    Money total;
+    for (const CategoryShareRow &r : Run(db, kind, period))
+        total += r.amount.value_or(Money());
+    return total;
 }
 
 QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period)
 {
-    // One pass over the period's lines gives each category's count and sum and, from the
-    // lines of batches of the kind, the total; the categories are joined afterwards, so
-    // the lines are neither read twice nor matched against each category.
+    // One pass over the lines of the period's batches of the kind gives each category's
+    // count and sum; the categories are joined afterwards, so the lines are neither read
+    // twice nor matched against each category. A category of both kinds thus counts its
+    // income lines in the income statistics only, and its expense lines in the expense
+    // statistics only. "+" keeps the planner off the kind index: the period's few batches
+    // are found by date.
     struct Lines {
         int count = 0;
-        QVariant sum;
+        Money sum;
     };
     QHash<int, Lines> byCategory;
-    Money total;
     {
-        QVariantList binds = {stored(kind)};
-        binds << period.binds();
+        QVariantList binds = period.binds();
+        binds << stored(kind);
         QSqlQuery q = sql::exec(db,
-                                QStringLiteral("select b.FinaItemID, count(1), sum(b.OccurBal), "
-                                               "sum(case when a.FinaItemType=? then b.OccurBal end) "
+                                QStringLiteral("select b.FinaItemID, count(1), sum(b.OccurBal) "
                                                "from tFinaBatch a inner join tFinaDetail b on a.BatchNo=b.BatchNo "
-                                               "where a.BusiDate>=? and a.BusiDate<? group by b.FinaItemID"),
+                                               "where a.BusiDate>=? and a.BusiDate<? and +a.FinaItemType=? "
+                                               "group by b.FinaItemID"),
                                 binds);
-        while (q.next()) {
+        while (q.next())
             if (!q.value(0).isNull())
-                byCategory.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2)});
-            total += Money::fromVariant(q.value(3));
-        }
+                byCategory.insert(q.value(0).toInt(), {q.value(1).toInt(), Money::fromVariant(q.value(2))});
     }
-    // With no total to share, amounts are set against one unit instead of dividing by nothing.
-    const Money divisor = total < Money::fromRaw(1) ? Money::fromUnits(1) : total;
 
     // Every category of the kind is listed, also one without lines, which counts as one.
     QSqlQuery q = sql::exec(db,
@@ -60,6 +54,9 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, Business
                                            "where FinaItemType in (?, 3) and IsDel=0 order by RecNo, FinaItemID"),
                             {stored(kind)});
     QList<CategoryShareRow> rows;
+    // The total is that of the listed rows, so that their shares add up to 100: the lines
+    // of a deleted category, which is not listed, are in no share and not in the total.
+    Money total;
     while (q.next()) {
         CategoryShareRow r;
         r.recNo = q.value(0).toInt();
@@ -68,12 +65,17 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, Business
         r.name = q.value(3).toString();
         const auto lines = byCategory.constFind(r.id);
         r.count = lines == byCategory.cend() ? 1 : lines->count;
-        if (lines != byCategory.cend() && !lines->sum.isNull()) {
-            r.amount = Money::fromVariant(lines->sum);
-            r.ratio = std::round(double(r.amount->raw()) * 100.0 / double(divisor.raw()) * 100.0) / 100.0;
+        if (lines != byCategory.cend()) {
+            r.amount = lines->sum;
+            total += lines->sum;
         }
         rows.append(r);
     }
+    // With no total to share, amounts are set against one unit instead of dividing by nothing.
+    const Money divisor = total < Money::fromRaw(1) ? Money::fromUnits(1) : total;
+    for (CategoryShareRow &r : rows)
+        if (r.amount)
+            r.ratio = std::round(double(r.amount->raw()) * 100.0 / double(divisor.raw()) * 100.0) / 100.0;
     return rows;
 }
 

@@ -30,11 +30,12 @@ class CategoryStatistics
 {
 public:
     // Income lists income categories, Expense expense categories; categories of both kinds
-    // (type 3) are listed either way, deleted ones never. A category's amount takes all
-    // its lines in the period whatever their batch's kind, while the total takes only
-    // batches of `kind`, so the shares need not add up to 100.
+    // (type 3) are listed either way, deleted ones never. Amounts and total take only the
+    // lines of batches of `kind`, and the total is that of the listed rows, so the shares
+    // add up to 100 (within rounding) whenever there is a total.
     static QList<CategoryShareRow> Run(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period);
-    // The lines of batches of `kind` in the period.
+    // The total the shares are taken of: the lines of batches of `kind` in the period
+    // booked on the listed categories.
     static Money Total(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period);
 };
 

@@ -5,6 +5,7 @@
 #include "core/reports/IncomeExpenseComparison.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace lumeno;
 using namespace lumeno::test;
@@ -67,16 +68,17 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("rows");
-        // 300 and 100 of an income total of 400; 两用 shows its expense line as well.
+        // 300 and 100 of an income total of 400; the expense line of 两用 is no income.
         QTest::newRow("income, first ten days")
-            << 1 << QDate(2026, 11, 10) << list({"工资|1|300|75", "    奖金|2|100|25", "利息|1||", "两用|1|20|5"});
-        // Total 450; the lines of both kinds on 两用 count in each statistics. The system
-        // category, with the adjustment's line, is neither income nor expense.
+            << 1 << QDate(2026, 11, 10) << list({"工资|1|300|75", "    奖金|2|100|25", "利息|1||", "两用|1||"});
+        // Total 450: of 两用, used for an income of 50 and an expense of 20, only the 50.
+        // The system category, with the adjustment's line, is neither income nor expense.
         QTest::newRow("income, month") << 1 << QDate(2026, 11, 30)
                                        << list({"工资|1|300|66.67", "    奖金|2|100|22.22", "利息|1||",
-                                                "两用|2|70|15.56"});
-        // Total 90 includes the 40 of the deleted category, which itself is not listed.
-        QTest::newRow("expense, month") << 2 << QDate(2026, 11, 30) << list({"两用|2|70|77.78", "餐饮|1|30|33.33"});
+                                                "两用|1|50|11.11"});
+        // Total 50: 两用's expense of 20 and 餐饮's 30. The deleted category's 40 is not
+        // listed and so is in no share and not in the total.
+        QTest::newRow("expense, month") << 2 << QDate(2026, 11, 30) << list({"两用|1|20|40", "餐饮|1|30|60"});
     }
     void sharesOfTheKindsTotal()
     {
@@ -84,8 +86,42 @@ private slots:
         QFETCH(QDate, to);
         QFETCH(QStringList, rows);
         ReportBook b;
-        QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), businessKindFromStored(kind), {QDate(2026, 11, 1), to})),
-                 rows);
+        const QList<CategoryShareRow> read
+            = CategoryStatistics::Run(b.book.db(), businessKindFromStored(kind), {QDate(2026, 11, 1), to});
+        QCOMPARE(texts(read), rows);
+        double shares = 0;
+        for (const CategoryShareRow &r : read)
+            shares += r.ratio.value_or(0);
+        QVERIFY2(std::abs(shares - 100) < 0.05, qPrintable(QString::number(shares)));
+    }
+
+    // One category of both kinds used for an income of 100 and an expense of 40, a second
+    // expense category with 60: each statistics takes only its own kind's lines.
+    void bothKindsCategoryCountsOnlyItsKindsLines_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("income") << 1 << list({"工资|1||", "两用|1|100|100"}) << QStringLiteral("100");
+        QTest::newRow("expense") << 2 << list({"两用|1|40|40", "餐饮|1|60|60"}) << QStringLiteral("100");
+    }
+    void bothKindsCategoryCountsOnlyItsKindsLines()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, total);
+        ReportBook b;
+        b.book.exec(QStringLiteral("delete from tFinaDetail"));
+        b.book.exec(QStringLiteral("delete from tFinaBatch where FinaItemType in (1,2)"));
+        b.book.exec(QStringLiteral("delete from dFinaItemInfo where FinaItemID in (?, ?, ?)"),
+                    {int(ReportBook::Bonus), int(ReportBook::Interest), int(ReportBook::Old)});
+        b.entry(1, b.cash, on(2026, 10, 3), {{ReportBook::Both, "100"}});
+        b.entry(2, b.cash, on(2026, 10, 4), {{ReportBook::Both, "40"}});
+        b.entry(2, b.bank, on(2026, 10, 5), {{ReportBook::Meals, "60"}});
+        const ReportPeriod october{QDate(2026, 10, 1), QDate(2026, 10, 31)};
+        QCOMPARE(texts(CategoryStatistics::Run(b.book.db(), businessKindFromStored(kind), october)), rows);
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), businessKindFromStored(kind), october).toShortString(),
+                 total);
     }
 
     void periodWithoutLinesListsEveryCategoryEmpty()
@@ -109,7 +145,7 @@ private slots:
         QCOMPARE(
             CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, {QDate(2026, 12, 1), QDate(2026, 12, 1)}),
             m("3"));
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, kNovember), m("90"));
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, kNovember), m("50"));
     }
 
     void comparisonPerKindAndCategory()

@@ -157,13 +157,13 @@ private slots:
                  (QStringList{QStringLiteral("工资"), QStringLiteral("    奖金"), QStringLiteral("利息"),
                               QStringLiteral("两用")}));
         QCOMPARE(column(tab.grid(), QStringLiteral("OccurBal")),
-                 (QStringList{QStringLiteral("300.00"), QStringLiteral("100.00"), QString(), QStringLiteral("70.00")}));
+                 (QStringList{QStringLiteral("300.00"), QStringLiteral("100.00"), QString(), QStringLiteral("50.00")}));
         QCOMPARE(column(tab.grid(), QStringLiteral("Ratio")),
-                 (QStringList{QStringLiteral("67%"), QStringLiteral("22%"), QString(), QStringLiteral("16%")}));
+                 (QStringList{QStringLiteral("67%"), QStringLiteral("22%"), QString(), QStringLiteral("11%")}));
         tab.expenseButton()->click();
         QTest::mouseClick(tab.queryButton(), Qt::LeftButton);
         QCOMPARE(column(tab.grid(), QStringLiteral("Ratio")),
-                 (QStringList{QStringLiteral("78%"), QStringLiteral("33%")}));
+                 (QStringList{QStringLiteral("40%"), QStringLiteral("60%")}));
     }
 
     void comparisonSummary()
