@@ -3,11 +3,13 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFontMetrics>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -27,6 +29,25 @@ QString uniqueLabel(const QString &label, int index)
 QString visibleLabel(QString label)
 {
     return label.remove(kInvisible);
+}
+
+// The chart draws every text it is given as HTML: a name such as "<b>A&B</b>" would turn
+// bold and lose its tags, and runs of blanks would shrink to one. Names are shown as the
+// user typed them.
+QString asShown(const QString &plain)
+{
+    QString html = plain.toHtmlEscaped();
+    html.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return html;
+}
+
+// What a text given to the chart reads as drawn.
+QString plainOf(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
 }
 
 // Slices side by side need colours told apart at a glance, not shades of one.
@@ -51,12 +72,12 @@ double ReportChart::plotValue(Money m)
 
 void ReportChart::setTitle(const QString &title)
 {
-    chart()->setTitle(title);
+    chart()->setTitle(asShown(title));
 }
 
 QString ReportChart::title() const
 {
-    return chart()->title();
+    return plainOf(chart()->title());
 }
 
 void ReportChart::removeAll()
@@ -89,7 +110,7 @@ void ReportChart::showLine(const QList<Point> &points, const LineLook &look)
         const double x = double(QDateTime(points[i].x, QTime(0, 0)).toMSecsSinceEpoch());
         const double y = plotValue(points[i].y);
         series->append(x, y);
-        xAxis->append(uniqueLabel(points[i].label, i), x);
+        xAxis->append(uniqueLabel(asShown(points[i].label), i), x);
         lo = std::min(lo, y);
         hi = std::max(hi, y);
     }
@@ -124,7 +145,7 @@ void ReportChart::showPie(const QList<Slice> &slices, SliceOrder order)
     for (const Slice &s : sorted)
         total += plotValue(s.value.abs());
     for (int i = 0; i < sorted.size(); ++i) {
-        QPieSlice *slice = series->append(sorted[i].label, plotValue(sorted[i].value.abs()));
+        QPieSlice *slice = series->append(asShown(sorted[i].label), plotValue(sorted[i].value.abs()));
         // Names of thin slices would sit on each other; the legend still names every slice.
         slice->setLabelVisible(total > 0 && slice->value() / total >= 0.04);
         slice->setColor(kSliceColors[i % std::size(kSliceColors)]);
@@ -141,7 +162,7 @@ void ReportChart::showPie(const QList<Slice> &slices, SliceOrder order)
     int widest = 0;
     for (int i = 0; i < markers.size() && i < sorted.size(); ++i) {
         const QString text = sorted[i].label + QStringLiteral("  ") + sorted[i].value.toDisplayString();
-        markers[i]->setLabel(text);
+        markers[i]->setLabel(asShown(text));
         widest = std::max(widest, metrics.horizontalAdvance(text));
     }
     legend->setMinimumWidth(widest + 48);
@@ -153,7 +174,7 @@ QStringList ReportChart::axisLabels() const
     for (QAbstractAxis *axis : chart()->axes(Qt::Horizontal))
         if (auto *cat = qobject_cast<QCategoryAxis *>(axis))
             for (const QString &l : cat->categoriesLabels())
-                labels << visibleLabel(l);
+                labels << plainOf(visibleLabel(l));
     return labels;
 }
 
@@ -161,8 +182,18 @@ QStringList ReportChart::legendLabels() const
 {
     QStringList labels;
     for (QLegendMarker *marker : chart()->legend()->markers())
-        labels << marker->label();
+        labels << plainOf(marker->label());
     return labels;
+}
+
+QStringList ReportChart::drawnTexts() const
+{
+    QStringList texts;
+    for (QGraphicsItem *item : scene()->items(Qt::AscendingOrder))
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+            if (const QString t = visibleLabel(text->toPlainText()); !t.isEmpty())
+                texts << t;
+    return texts;
 }
 
 QList<double> ReportChart::values() const

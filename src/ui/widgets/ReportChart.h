@@ -48,6 +48,9 @@ public:
     // ("label  amount"), and the plotted values (line heights or slice sizes) in order.
     QStringList axisLabels() const;
     QStringList legendLabels() const;
+    // Every text drawn on the chart as it reads (title, legend, slice and axis labels),
+    // once the chart has been laid out.
+    QStringList drawnTexts() const;
     QList<double> values() const;
     bool legendShown() const;
 

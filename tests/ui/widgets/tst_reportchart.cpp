@@ -1,6 +1,7 @@
 #include "ui/widgets/ReportChart.h"
 
 #include <QChart>
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QTest>
@@ -82,6 +83,31 @@ private slots:
             if (slice->isLabelVisible())
                 named << slice->label();
         QCOMPARE(named, QStringList{QStringLiteral("工资")});
+    }
+
+    // Names are the user's own texts: tags, ampersands, quotes and runs of blanks are
+    // drawn as typed, on the slices, in the legend and in the title alike.
+    void namesAreDrawnAsPlainText()
+    {
+        const QString tagged = QStringLiteral("<b>A&B</b> \"q\"");
+        const QString spaced = QStringLiteral("B  &amp; C");
+        ReportChart chart;
+        chart.setTitle(QStringLiteral("<i>分配</i> & 分析"));
+        chart.showPie({{tagged, m("60")}, {spaced, m("40")}});
+        chart.resize(900, 600);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QCoreApplication::processEvents();
+        QCOMPARE(chart.title(), QStringLiteral("<i>分配</i> & 分析"));
+        QCOMPARE(chart.legendLabels(), (QStringList{tagged + QStringLiteral("  60.00"), spaced + QStringLiteral("  40.00")}));
+        const QStringList drawn = chart.drawnTexts();
+        for (const QString &expected : {QStringLiteral("<i>分配</i> & 分析"), tagged, spaced,
+                                        tagged + QStringLiteral("  60.00"), spaced + QStringLiteral("  40.00")})
+            QVERIFY2(drawn.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + drawn.join(u'|')));
+
+        chart.showLine({{QDate(2026, 1, 1), m("1"), QStringLiteral("<1月>")}});
+        QCOMPARE(chart.axisLabels(), QStringList{QStringLiteral("<1月>")});
+        QTRY_VERIFY2(chart.drawnTexts().contains(QStringLiteral("<1月>")), qPrintable(chart.drawnTexts().join(u'|')));
     }
 
     void emptySeriesDrawsNothing()
