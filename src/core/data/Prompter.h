@@ -24,8 +24,8 @@ public:
     virtual QString openFileName(const QString &caption, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &suggested, const QString &filter) = 0;
     // A save dialog offering several file types, each "name(*.ext)"; `type` is the
-    // 0-based type chosen when it opens and, on return, the one the user chose. It asks
-    // before overwriting a file.
+    // 0-based type chosen when it opens and, on return, the one the user chose. It never
+    // asks about overwriting: the caller completes the name and asks about that file.
     virtual QString saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
                                       int &type);
     // One of `items` chosen from a list; its index, or nullopt when the user cancels.

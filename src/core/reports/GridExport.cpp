@@ -46,6 +46,11 @@ QString GridExport::ProposedName(const QString &title)
     return title.isEmpty() ? QStringLiteral("未命名") : title;
 }
 
+QString GridExport::overwriteQuestion(const QString &path)
+{
+    return QStringLiteral("%1 已存在。\n要替换它吗?").arg(QFileInfo(path).fileName());
+}
+
 QString GridExport::failureText()
 {
     return QStringLiteral("保存文件发生异常,请检查是否有重名文件并且该文件没有被打开!");

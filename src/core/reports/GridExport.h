@@ -32,6 +32,8 @@ public:
     // The name the dialog proposes for a title.
     static QString ProposedName(const QString &title);
 
+    // The question asked before an existing file is written over, naming that file.
+    static QString overwriteQuestion(const QString &path);
     // The warning every failed export shows, and its caption.
     static QString failureText();
     static QString failureCaption();

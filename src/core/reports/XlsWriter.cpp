@@ -122,6 +122,22 @@ QByteArray xf(quint16 fontIndex, quint16 format, bool style, quint8 used, quint8
     return b.data;
 }
 
+// The first `n` UTF-16 units of `s`, one fewer when the cut would fall between the two
+// halves of a character outside the basic plane: half a character makes the file unreadable.
+qsizetype wholeUnits(QStringView s, qsizetype n)
+{
+    if (n >= s.size())
+        return s.size();
+    if (n > 0 && s.at(n - 1).isHighSurrogate() && s.at(n).isLowSurrogate())
+        --n;
+    return std::max<qsizetype>(n, 0);
+}
+
+QString leftWhole(const QString &s, qsizetype n)
+{
+    return s.left(wholeUnits(s, n));
+}
+
 // Display width of a text in characters; wide (CJK) characters count twice.
 int textWidth(const QString &text)
 {
@@ -166,8 +182,9 @@ public:
         };
         for (int i = 0; i < unique; ++i) {
             const QString &s = m_strings[i];
-            // A string's length and flags may not be split from its first character.
-            if (cur.data.size() + 5 > kMaxRecordBody)
+            // A string's length and flags may not be split from its first character, which
+            // may take two units.
+            if (cur.data.size() + 7 > kMaxRecordBody)
                 flush();
             if (i % perBucket == 0) {
                 ext.u32(quint32(out.size() + 4 + cur.data.size()));
@@ -179,12 +196,13 @@ public:
             qsizetype at = 0;
             while (at < s.size()) {
                 const qsizetype room = (kMaxRecordBody - cur.data.size()) / 2;
-                if (room <= 0) {
+                // A character's two halves stay in one record.
+                const qsizetype take = wholeUnits(QStringView(s).mid(at), room);
+                if (take <= 0) {
                     flush();
                     cur.u8(0x01); // the rest of a split string repeats its flags
                     continue;
                 }
-                const qsizetype take = std::min(room, s.size() - at);
                 cur.utf16(s.mid(at, take));
                 at += take;
             }
@@ -213,7 +231,7 @@ QString XlsWriter::SheetName(const QString &title, int sheet)
     if (name.isEmpty())
         name = QStringLiteral("Sheet");
     const QString suffix = sheet > 1 ? QStringLiteral("(%1)").arg(sheet) : QString();
-    name = name.left(31 - suffix.size());
+    name = leftWhole(name, 31 - suffix.size());
     while (name.endsWith(QLatin1Char('\'')))
         name.chop(1);
     return name + suffix;
@@ -224,20 +242,25 @@ std::optional<double> XlsWriter::NumberOf(const QString &text)
     QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    double scale = 1;
+    bool percent = false;
     if (t.endsWith(QLatin1Char('%'))) {
         t.chop(1);
-        scale = 0.01;
+        percent = true;
     }
     t.remove(QLatin1Char(','));
     for (const QChar c : t)
         if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')))
             return std::nullopt;
+    // A percentage is the shown decimal divided by 100, read as one decimal ("57e-2"), so
+    // that "57%" is the number nearest 0.57 itself; multiplying by 0.01, which binary does
+    // not hold exactly, came out one step off.
+    if (percent)
+        t += QStringLiteral("e-2");
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok)
         return std::nullopt;
-    return v * scale;
+    return v;
 }
 
 std::optional<QByteArray> XlsWriter::Workbook(const ExportTable &table, const ExportProgress &progress)
@@ -281,8 +304,8 @@ std::optional<QByteArray> XlsWriter::Workbook(const ExportTable &table, const Ex
         QByteArray cells;
         auto putRow = [&](int rw, const QStringList &texts, bool title) {
             for (int c = 0; c < columns; ++c) {
-                // A cell holds at most 32,767 characters.
-                const QString text = texts.value(c).left(32767);
+                // A cell holds at most 32,767 UTF-16 units.
+                const QString text = leftWhole(texts.value(c), 32767);
                 widths[c] = std::max(widths[c], std::min(60, textWidth(text) + 2));
                 if (text.isEmpty())
                     continue;

@@ -86,6 +86,7 @@ QString BoxPrompter::saveTypedFileName(const QString &caption, const QString &su
         dialog.selectNameFilter(types[type]);
     dialog.selectFile(suggested);
     dialog.setSizeGripEnabled(true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     type = int(types.indexOf(dialog.selectedNameFilter()));

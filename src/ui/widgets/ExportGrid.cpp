@@ -6,6 +6,7 @@
 #include "ui/widgets/GridModel.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QTableView>
@@ -97,12 +98,21 @@ void ExportGrid(DataGrid &grid, const QString &title)
 {
     const QStringList types = GridExport::typeNames();
     int type = 0;
-    const QString chosen
-        = Prompter::current().saveTypedFileName(QStringLiteral("导出"), GridExport::ProposedName(title), types, type);
-    if (chosen.isEmpty())
-        return;
-    const int format = type + 1;
-    const QString path = GridExport::FileNameFor(chosen, format);
+    QString suggested = GridExport::ProposedName(title);
+    QString path;
+    int format = 0;
+    // The name typed may still lack its extension: the question before writing over a
+    // file is asked about the file that will be written, and "no" goes back to the dialog.
+    for (;;) {
+        const QString chosen = Prompter::current().saveTypedFileName(QStringLiteral("导出"), suggested, types, type);
+        if (chosen.isEmpty())
+            return;
+        format = type + 1;
+        path = GridExport::FileNameFor(chosen, format);
+        if (!QFileInfo::exists(path) || AskYesNo(GridExport::overwriteQuestion(path)))
+            break;
+        suggested = chosen;
+    }
 
     const QList<int> rows = RowsToExport(grid);
     // A long export shows its progress over both steps, reading the grid's texts and

@@ -273,6 +273,81 @@ private slots:
         QCOMPARE(second[1].toArray()[0][u"number"].toDouble(), double(XlsWriter::MaxSheetRows - 1));
     }
 
+    // Characters outside the basic plane take two UTF-16 units: a cell is cut at 32,767
+    // units, a long string goes on in continuation records, a sheet name is cut at 31, and
+    // none of them may part the two halves, or the reader refuses the whole workbook.
+    void workbookKeepsCharactersWhole_data()
+    {
+        const QString grin = QString::fromUcs4(U"\U0001F600");
+        const QString yoshi = QString::fromUcs4(U"\U00020BB7"); // 𠮷
+        QString emoji;
+        for (int i = 0; i < 2100; ++i)
+            emoji += i % 2 ? yoshi : grin;
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QStringList>("read");
+        // 32,766 units and an emoji make 32,768: the emoji goes; 32,765 and one fit whole.
+        QTest::newRow("cell at its limit")
+            << QStringLiteral("表") << QStringList{QString(32766, QLatin1Char('x')) + grin,
+                                                  QString(32765, QLatin1Char('y')) + grin}
+            << QStringLiteral("表")
+            << QStringList{QString(32766, QLatin1Char('x')), QString(32765, QLatin1Char('y')) + grin};
+        // 2,100 emoji are 8,400 bytes, more than one record holds; shifted by one to three
+        // units, one of them meets a record's end in the middle of a character.
+        const QStringList long_{emoji, QStringLiteral("a") + emoji, QStringLiteral("ab") + emoji,
+                                QStringLiteral("abc") + emoji};
+        QTest::newRow("string over records") << QStringLiteral("表") << long_ << QStringLiteral("表") << long_;
+        QTest::newRow("sheet name") << QString(30, QLatin1Char('a')) + grin << QStringList{QStringLiteral("z")}
+                                    << QString(30, QLatin1Char('a')) << QStringList{QStringLiteral("z")};
+    }
+    void workbookKeepsCharactersWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, sheet);
+        QFETCH(QStringList, read);
+        ExportTable t;
+        t.title = title;
+        t.columns = {{QStringLiteral("文字"), {}}};
+        for (const QString &c : cells)
+            t.rows << QStringList{c};
+
+        QTemporaryDir dir;
+        const QJsonObject book = readBack(QStringLiteral("xls"), write(dir, GridExport::Xls, t, QStringLiteral("wide")));
+        const QJsonArray sheets = book[u"sheets"].toArray();
+        QCOMPARE(sheets.size(), 1);
+        QCOMPARE(sheets[0][u"name"].toString(), sheet);
+        const QJsonArray rows = sheets[0][u"rows"].toArray();
+        QCOMPARE(rows.size(), 1 + read.size());
+        for (int i = 0; i < read.size(); ++i)
+            QCOMPARE(rows[i + 1].toArray()[0], text(read[i]));
+    }
+
+    // A shown percentage is its number divided by 100, exactly as the decimal reads.
+    void percentCellsReadBackExactly()
+    {
+        ExportTable t;
+        t.title = QStringLiteral("占比");
+        t.columns = {{QStringLiteral("占比"), QStringLiteral("0%")}};
+        const QStringList shown{QStringLiteral("57%"), QStringLiteral("7%"), QStringLiteral("29%"),
+                                QStringLiteral("33.33%"), QStringLiteral("-14%")};
+        for (const QString &c : shown)
+            t.rows << QStringList{c};
+        QTemporaryDir dir;
+        const QJsonArray rows = readBack(QStringLiteral("xls"), write(dir, GridExport::Xls, t, QStringLiteral("p")))
+                                    [u"sheets"][0][u"rows"]
+                                        .toArray();
+        QCOMPARE(rows.size(), 1 + shown.size());
+        const QList<double> expected{0.57, 0.07, 0.29, 0.3333, -0.14};
+        for (int i = 0; i < expected.size(); ++i) {
+            const double got = rows[i + 1].toArray()[0][u"number"].toDouble();
+            // exactly, not within the fuzz QCOMPARE allows doubles
+            QVERIFY2(got == expected[i], qPrintable(QStringLiteral("%1 read back as %2")
+                                                        .arg(shown[i], QString::number(got, 'g', 17))));
+        }
+    }
+
     void numbersOfCellTexts_data()
     {
         QTest::addColumn<QString>("shown");
@@ -281,6 +356,7 @@ private slots:
         QTest::newRow("grouped") << QStringLiteral("1,234,567.50") << true << 1234567.5;
         QTest::newRow("negative") << QStringLiteral("-80") << true << -80.0;
         QTest::newRow("percent") << QStringLiteral("12%") << true << 0.12;
+        QTest::newRow("percent, exact") << QStringLiteral("57%") << true << 0.57;
         QTest::newRow("blank") << QStringLiteral(" ") << false << 0.0;
         QTest::newRow("text") << QStringLiteral("约 5 元") << false << 0.0;
         QTest::newRow("date") << QStringLiteral("2026-12-01") << false << 0.0;
@@ -293,7 +369,7 @@ private slots:
         const std::optional<double> n = XlsWriter::NumberOf(shown);
         QCOMPARE(n.has_value(), isNumber);
         if (n)
-            QCOMPARE(*n, value);
+            QVERIFY2(*n == value, qPrintable(QString::number(*n, 'g', 17))); // exactly
     }
 
     void failuresLeaveTheTargetAlone_data()

@@ -182,6 +182,56 @@ private slots:
         QCOMPARE(prompter.suggestedName, QStringLiteral("未命名"));
     }
 
+    // "report" typed with the delimited format writes "report.csv": the question before
+    // writing over a file is about report.csv, whether or not a file "report" exists.
+    void overwriteQuestionNamesTheFileWritten()
+    {
+        test::RecordingPrompter prompter;
+        Grid g;
+        QTemporaryDir dir;
+        const auto put = [&dir](const char *name, const QByteArray &bytes) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        const auto bytes = [&dir](const char *name) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        put("report", "not a table");
+
+        // Only "report" exists: nothing to ask, report.csv is written, "report" left alone.
+        prompter.fileNames = {dir.filePath(QStringLiteral("report"))};
+        prompter.fileTypes = {GridExport::Csv - 1};
+        ExportGrid(g.grid, QStringLiteral("通讯录"));
+        QVERIFY(prompter.shown.isEmpty());
+        QVERIFY(bytes("report.csv").contains("姓名"));
+        QCOMPARE(bytes("report"), QByteArray("not a table"));
+
+        // report.csv exists: asked about it; "no" goes back to the dialog, which proposes
+        // the name typed, and cancelling there leaves the file as it was.
+        put("report.csv", "keep me");
+        prompter.fileNames = {dir.filePath(QStringLiteral("report"))};
+        prompter.fileTypes = {GridExport::Csv - 1};
+        prompter.answers = {false};
+        ExportGrid(g.grid, QStringLiteral("通讯录"));
+        QCOMPARE(prompter.shown.size(), 1);
+        QCOMPARE(prompter.shown[0].caption, QStringLiteral("询问"));
+        QCOMPARE(prompter.shown[0].text, QStringLiteral("report.csv 已存在。\n要替换它吗?"));
+        QCOMPARE(prompter.suggestedName, dir.filePath(QStringLiteral("report")));
+        QCOMPARE(bytes("report.csv"), QByteArray("keep me"));
+
+        // "yes" writes over it.
+        prompter.shown.clear();
+        prompter.fileNames = {dir.filePath(QStringLiteral("report"))};
+        prompter.fileTypes = {GridExport::Csv - 1};
+        prompter.answers = {true};
+        ExportGrid(g.grid, QStringLiteral("通讯录"));
+        QCOMPARE(prompter.shown.size(), 1);
+        QVERIFY(bytes("report.csv").contains("姓名"));
+        QCOMPARE(bytes("report"), QByteArray("not a table"));
+    }
+
     // A long export shows its progress; "取消" stops it and no file is left.
     void stoppingALongExport()
     {
