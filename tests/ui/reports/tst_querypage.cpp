@@ -298,6 +298,7 @@ private slots:
         QFile::setPermissions(locked, QFileDevice::ReadOwner);
         p.prompter.fileNames = {locked};
         p.prompter.fileTypes = {GridExport::Txt - 1};
+        p.prompter.answers = {true}; // write over it
         QTest::mouseClick(tab.exportButton(), Qt::LeftButton);
         QCOMPARE(p.warnings(), 1);
         QCOMPARE(p.prompter.shown.last().caption, QStringLiteral("注意"));
