@@ -114,8 +114,13 @@ void ReportChart::showLine(const QList<Point> &points, const LineLook &look)
         lo = std::min(lo, y);
         hi = std::max(hi, y);
     }
-    if (!points.isEmpty())
+    if (points.size() == 1) {
+        // An axis of no width draws no label: a single point gets half a day either side.
+        const double x = series->at(0).x();
+        xAxis->setRange(x - 43200000.0, x + 43200000.0);
+    } else if (!points.isEmpty()) {
         xAxis->setRange(series->at(0).x(), series->at(series->count() - 1).x());
+    }
     if (look.color.isValid())
         series->setColor(look.color);
     series->setPointsVisible(look.pointMarkers);
