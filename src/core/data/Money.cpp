@@ -1,5 +1,6 @@
 #include "core/data/Money.h"
 
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Rounding.h"
 
 namespace lumeno {
@@ -13,6 +14,11 @@ constexpr std::int64_t pow10(int n)
     return p;
 }
 } // namespace
+
+void Money::overflow()
+{
+    throw MoneyOverflow();
+}
 
 std::optional<Money> Money::parse(const QString &text)
 {

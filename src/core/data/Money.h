@@ -30,12 +30,17 @@ public:
     // Reads a database value: an INTEGER column holds the raw count; NULL reads as 0.
     static Money fromVariant(const QVariant &v);
 
+    // The largest amount a user may type (999,999,999,999.9999): far above any personal
+    // sum, far below what the type can add up over a whole book.
+    static constexpr Money limit() { return fromRaw(9'999'999'999'999'999); }
+    constexpr bool exceedsLimit() const { return m_raw > limit().m_raw || m_raw < -limit().m_raw; }
+
     constexpr std::int64_t raw() const { return m_raw; }
     QVariant toVariant() const { return QVariant::fromValue<qlonglong>(m_raw); }
 
     // Rounded half away from zero to the given number of decimals (0..4).
     Money rounded(int decimals) const;
-    Money abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+    Money abs() const { return m_raw < 0 ? -*this : *this; }
     bool isZero() const { return m_raw == 0; }
 
     // "1234.5" style: the shortest text that gives the value back.
@@ -45,24 +50,38 @@ public:
     // The grid format "###,0.00##": grouped, at least two and at most four decimals.
     QString toDisplayString() const;
 
-    constexpr Money operator-() const { return fromRaw(-m_raw); }
-    constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
-    constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
-    Money &operator+=(Money o)
+    // Sums and products that do not fit throw MoneyOverflow (core/data/MoneyOverflow.h)
+    // rather than wrap.
+    constexpr Money operator-() const { return Money() - *this; }
+    constexpr Money operator+(Money o) const
     {
-        m_raw += o.m_raw;
-        return *this;
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(m_raw, o.m_raw, &r))
+            overflow();
+        return fromRaw(r);
     }
-    Money &operator-=(Money o)
+    constexpr Money operator-(Money o) const
     {
-        m_raw -= o.m_raw;
-        return *this;
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(m_raw, o.m_raw, &r))
+            overflow();
+        return fromRaw(r);
     }
+    Money &operator+=(Money o) { return *this = *this + o; }
+    Money &operator-=(Money o) { return *this = *this - o; }
     // Quantity times a price: exact, since a quantity is whole.
-    constexpr Money operator*(std::int64_t n) const { return fromRaw(m_raw * n); }
+    constexpr Money operator*(std::int64_t n) const
+    {
+        std::int64_t r = 0;
+        if (__builtin_mul_overflow(m_raw, n, &r))
+            overflow();
+        return fromRaw(r);
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
+    [[noreturn]] static void overflow();
+
     std::int64_t m_raw = 0;
 };
 

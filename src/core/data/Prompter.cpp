@@ -1,6 +1,7 @@
 #include "core/data/Prompter.h"
 
 #include "core/data/DbError.h"
+#include "core/data/MoneyOverflow.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -77,6 +78,10 @@ bool RunGuarded(const std::function<void()> &operation)
     try {
         operation();
         return true;
+    } catch (const MoneyOverflow &e) {
+        // An amount or sum out of range is the user's to put right, not a fault.
+        ShowWarning(e.message());
+        return false;
     } catch (const DbError &e) {
         failure = e.message();
     } catch (const std::exception &e) {

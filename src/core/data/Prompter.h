@@ -43,9 +43,10 @@ void ShowInfo(const QString &text);
 void ShowWarning(const QString &text);
 bool AskYesNo(const QString &text);
 
-// Runs one user operation. Whatever it throws (a statement the book refused, or any
-// other failure) is shown in a box and the program goes on; nothing reaches the event
-// loop, which would end the program. Returns whether the operation finished.
+// Runs one user operation. Whatever it throws (a statement the book refused, an amount
+// out of range, any other failure) is shown in a box and the program goes on; nothing
+// reaches the event loop, which would end the program. Returns whether the operation
+// finished.
 bool RunGuarded(const std::function<void()> &operation);
 
 } // namespace lumeno

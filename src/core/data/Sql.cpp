@@ -1,6 +1,7 @@
 #include "core/data/Sql.h"
 
 #include "core/data/DbError.h"
+#include "core/data/MoneyOverflow.h"
 
 #include <QSqlError>
 
@@ -14,8 +15,12 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
         throw DbError(q.lastError().text() + QStringLiteral("\n") + statement);
     for (const QVariant &v : binds)
         q.addBindValue(v);
-    if (!q.exec())
+    if (!q.exec()) {
+        // The engine's sums refuse to wrap; say so in the book's own words.
+        if (q.lastError().databaseText().contains(QStringLiteral("integer overflow")))
+            throw MoneyOverflow();
         throw DbError(q.lastError().text() + QStringLiteral("\n") + statement);
+    }
     return q;
 }
 

@@ -1,6 +1,7 @@
 #include "core/entry/IncomeExpenseEntry.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Notifier.h"
 #include "core/data/Prompter.h"
 #include "core/data/Sql.h"
@@ -86,10 +87,10 @@ void IncomeExpenseEntry::SetLineAmount(int index, Money amount)
 {
     if (index < 0 || index >= m_lines.size())
         return;
+    MoneyOverflow::withinLimit(amount);
     EntryLine &l = m_lines[index];
-    l.amount = amount;
-    m_tracked += l.amount - l.amountAtEditStart;
-    l.amountAtEditStart = l.amount;
+    m_tracked = m_tracked + amount - l.amountAtEditStart;
+    l.amount = l.amountAtEditStart = amount;
 }
 
 void IncomeExpenseEntry::SetLineCategory(int index, int categoryId)

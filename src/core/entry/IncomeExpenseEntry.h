@@ -47,7 +47,8 @@ public:
 
     const QList<EntryLine> &lines() const { return m_lines; }
     int AddLine(int categoryId);
-    // Saving a line's amount adds its change to the tracked total.
+    // Saving a line's amount adds its change to the tracked total. An amount beyond the
+    // limit, or a total that does not fit, throws MoneyOverflow and changes nothing.
     void SetLineAmount(int index, Money amount);
     void SetLineCategory(int index, int categoryId);
     void SetLineMemo(int index, const QString &memo);

@@ -1,6 +1,7 @@
 #include "core/entry/SpeciBusiEntry.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Notifier.h"
 #include "core/data/Prompter.h"
 #include "core/data/Sql.h"
@@ -278,6 +279,10 @@ SpeciBusiEntry::Field SpeciBusiEntry::Post()
     }
     if (amount.isZero()) {
         ShowWarning(s.caption + QStringLiteral("中发生金额不能是0!"));
+        return Field::Amount;
+    }
+    if (amount.exceedsLimit()) {
+        ShowWarning(MoneyOverflow::tooLargeMessage());
         return Field::Amount;
     }
 

@@ -1,6 +1,7 @@
 #include "core/entry/StockTradeEntry.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Notifier.h"
 #include "core/data/Prompter.h"
 #include "core/data/Sql.h"
@@ -85,13 +86,25 @@ int StockTradeEntry::AddLine()
     return int(m_lines.size()) - 1;
 }
 
-void StockTradeEntry::saveLine(int index)
+void StockTradeEntry::saveLine(int index, const TradeLine &changed)
 {
+    // The line takes its new values only when they and the totals fit.
+    Money amount;
+    try {
+        amount = changed.amount();
+    } catch (const MoneyOverflow &) {
+        throw MoneyOverflow(MoneyOverflow::tooLargeMessage());
+    }
+    MoneyOverflow::withinLimit(amount);
+    const Money fare = MoneyOverflow::withinLimit(changed.fare);
+    const Money trackedAmount = m_trackedAmount + amount - m_lines[index].amountAtEditStart;
+    const Money trackedFare = m_trackedFare + fare - m_lines[index].fareAtEditStart;
     TradeLine &l = m_lines[index];
-    m_trackedAmount += l.amount() - l.amountAtEditStart;
-    m_trackedFare += l.fare - l.fareAtEditStart;
-    l.amountAtEditStart = l.amount();
-    l.fareAtEditStart = l.fare;
+    l = changed;
+    m_trackedAmount = trackedAmount;
+    m_trackedFare = trackedFare;
+    l.amountAtEditStart = amount;
+    l.fareAtEditStart = fare;
 }
 
 void StockTradeEntry::RemoveLine(int index)
@@ -131,24 +144,27 @@ void StockTradeEntry::SetLineQuantity(int index, qint64 quantity)
 {
     if (index < 0 || index >= m_lines.size())
         return;
-    m_lines[index].quantity = quantity;
-    saveLine(index);
+    TradeLine l = m_lines[index];
+    l.quantity = quantity;
+    saveLine(index, l);
 }
 
 void StockTradeEntry::SetLinePrice(int index, Money price)
 {
     if (index < 0 || index >= m_lines.size())
         return;
-    m_lines[index].price = price;
-    saveLine(index);
+    TradeLine l = m_lines[index];
+    l.price = price;
+    saveLine(index, l);
 }
 
 void StockTradeEntry::SetLineFare(int index, Money fare)
 {
     if (index < 0 || index >= m_lines.size())
         return;
-    m_lines[index].fare = fare;
-    saveLine(index);
+    TradeLine l = m_lines[index];
+    l.fare = fare;
+    saveLine(index, l);
 }
 
 QString StockTradeEntry::totalLabel() const

@@ -64,7 +64,9 @@ public:
     bool Post(int currentLine);
 
 private:
-    void saveLine(int index);
+    // Replaces the line with `changed` and adds the change to the tracked totals; throws
+    // MoneyOverflow, changing nothing, when its amount or fee is beyond the limit.
+    void saveLine(int index, const TradeLine &changed);
 
     Money m_trackedAmount;
     Money m_trackedFare;

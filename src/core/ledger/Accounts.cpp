@@ -1,6 +1,7 @@
 #include "core/ledger/Accounts.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
 #include "core/ledger/RunningBalance.h"
@@ -98,6 +99,7 @@ Account Accounts::Load(const QSqlDatabase &db, int finaId)
 
 int Accounts::Save(TDM &dm, Account a, Money oldBalance, const QDate &today)
 {
+    MoneyOverflow::withinLimit(a.balance);
     const QSqlDatabase db = dm.db();
     DbTransaction t(db);
     int newId = 0;

@@ -1,6 +1,7 @@
 #include "core/ledger/BalanceAdjustment.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
 #include "core/ledger/RunningBalance.h"
@@ -25,6 +26,7 @@ QDateTime BalanceAdjustment::AdjustmentTime(const QSqlDatabase &db, const QDate 
 
 bool BalanceAdjustment::Apply(TDM &dm, int finaId, const QDate &day, Money newBalance, const QString &reason)
 {
+    MoneyOverflow::withinLimit(newBalance);
     const QSqlDatabase db = dm.db();
     const Money shown = ShownBalance(db, finaId, day);
     const Money d = newBalance - shown;
@@ -48,6 +50,7 @@ bool BalanceAdjustment::Apply(TDM &dm, int finaId, const QDate &day, Money newBa
     ShiftLaterBalances(db, finaId, 0, when, d);
     // Batches within a second of the adjustment are not reached by the shift above.
     RepairChain(db, finaId, when.addSecs(-1), when.addSecs(1));
+    CheckBalancesFit(db, finaId, when.addSecs(-1));
     t.commit();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/data/DbTransaction.h"
 #include "core/data/Sql.h"
 #include "core/ledger/Holdings.h"
+#include "core/ledger/RunningBalance.h"
 
 namespace lumeno {
 
@@ -123,6 +124,8 @@ bool DeleteEntry::Run(const QSqlDatabase &db, int batchNo, int speciId, Business
     case BusinessKind::StockPurchase: deleteStockTrade(db, batchNo, kind, restore); break;
     default: done = false;
     }
+    if (restore)
+        CheckBalancesFit(db);
     t.commit();
     return done;
 }

@@ -1,5 +1,8 @@
 #include "core/ledger/Holdings.h"
 
+#include "core/data/MoneyOverflow.h"
+#include <limits>
+
 #include "core/data/DbTransaction.h"
 #include "core/data/Rounding.h"
 #include "core/data/Sql.h"
@@ -21,7 +24,10 @@ Money Holdings::CostAfter(Money cost, qint64 held, qint64 newHeld, Money amount,
     if (newHeld == 0)
         return Money();
     const __int128 total = __int128(cost.raw()) * held + (purchase ? amount.raw() : -amount.raw());
-    return Money::fromRaw(qint64(divideRounded(total, newHeld)));
+    const __int128 result = divideRounded(total, newHeld);
+    if (result > std::numeric_limits<qint64>::max() || result < -std::numeric_limits<qint64>::max())
+        throw MoneyOverflow();
+    return Money::fromRaw(qint64(result));
 }
 
 QList<Holding> Holdings::Held(const QSqlDatabase &db)

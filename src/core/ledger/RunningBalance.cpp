@@ -1,6 +1,7 @@
 #include "core/ledger/RunningBalance.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Sql.h"
 
 namespace lumeno {
@@ -70,6 +71,20 @@ void CloseBalanceDay(const QSqlDatabase &db, const QDate &lastBusinessDay, const
     t.commit();
 }
 
+void CheckBalancesFit(const QSqlDatabase &db, int finaId, const QDateTime &from)
+{
+    const QVariant inexact
+        = finaId == 0 ? sql::scalar(db, QStringLiteral("select 1 from dFinaInfo where typeof(CurBal)='real' union all "
+                                                       "select 1 from tFinaBatch where typeof(CurBal)='real' limit 1"))
+                      : sql::scalar(db,
+                                    QStringLiteral("select 1 from dFinaInfo where FinaID=? and typeof(CurBal)='real' "
+                                                   "union all select 1 from tFinaBatch where FinaID=? and BusiDate>=? "
+                                                   "and typeof(CurBal)='real' limit 1"),
+                                    {finaId, finaId, from.isValid() ? sql::dateTimeText(from) : QString()});
+    if (inexact.isValid())
+        throw MoneyOverflow();
+}
+
 void RepairChain(const QSqlDatabase &db, int finaId, const QDateTime &from, const QDateTime &to)
 {
     const QString lo = sql::dateTimeText(from);
@@ -99,6 +114,7 @@ int WriteBatch(const QSqlDatabase &db, const BatchMove &m, const std::function<i
     const QDateTime lo = std::min(m.oldDate, m.newDate).addSecs(-1);
     const QDateTime hi = std::max(m.oldDate, m.newDate).addSecs(1);
     RepairChain(db, m.finaId, lo, hi);
+    CheckBalancesFit(db, m.finaId, lo);
     t.commit();
     return id;
 }

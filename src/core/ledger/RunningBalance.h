@@ -49,6 +49,11 @@ struct BatchMove {
 // Runs inside the caller's transaction when there is one. Returns the batch's ID.
 int WriteBatch(const QSqlDatabase &db, const BatchMove &move, const std::function<int(Money runningBalance)> &post);
 
+// Throws MoneyOverflow when a balance no longer holds an exact amount: the engine turns
+// an integer sum too large for it into an inexact number rather than refuse it. Looks at
+// the account from `from` on; account 0 means every account and every batch.
+void CheckBalancesFit(const QSqlDatabase &db, int finaId = 0, const QDateTime &from = {});
+
 // Recomputes the running balances of the account's batches from `from` to `to` from
 // the batch just before `from`; the batches outside the range are left as they are.
 void RepairChain(const QSqlDatabase &db, int finaId, const QDateTime &from, const QDateTime &to);

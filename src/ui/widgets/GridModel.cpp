@@ -1,5 +1,6 @@
 #include "ui/widgets/GridModel.h"
 
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Prompter.h"
 
 #include <QBrush>
@@ -16,6 +17,8 @@ namespace lumeno::ui {
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+// Marks a column sum that did not fit; no real sum of stored amounts is this value.
+constexpr Money kOverflowedSum = Money::fromRaw(std::numeric_limits<qint64>::min());
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 bool isNumberType(const QVariant &v)
@@ -217,9 +220,14 @@ void GridModel::recomputeSums()
             if (m_columns[c].footer != FooterKind::Sum || m_sourceColumns[c] < 0)
                 continue;
             Money total;
-            for (int r = 0; r < rows; ++r)
-                total
-                    += moneyOf(m_source->data(m_source->index(r, m_sourceColumns[c]), Qt::EditRole)).value_or(Money());
+            try {
+                for (int r = 0; r < rows; ++r)
+                    total += moneyOf(m_source->data(m_source->index(r, m_sourceColumns[c]), Qt::EditRole))
+                                 .value_or(Money());
+            } catch (const MoneyOverflow &) {
+                // A sum beyond the exact type is shown as such, never as a wrapped number.
+                total = kOverflowedSum;
+            }
             m_sums.insert(c, total);
         }
     }
@@ -308,7 +316,10 @@ QString GridModel::footerText(int column) const
     switch (col.footer) {
     case FooterKind::None: return {};
     case FooterKind::Text: return col.footerText;
-    case FooterKind::Sum: return formatValue(m_sums.value(column).toVariant(), format, col.decimals);
+    case FooterKind::Sum:
+        if (m_sums.value(column) == kOverflowedSum)
+            return QStringLiteral("超出范围");
+        return formatValue(m_sums.value(column).toVariant(), format, col.decimals);
     case FooterKind::Value: return formatValue(m_footerValues.value(column).toVariant(), format, col.decimals);
     }
     return {};

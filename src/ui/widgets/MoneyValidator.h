@@ -1,6 +1,7 @@
 #pragma once
 // The one reading of typed money used by every money editor: a plain decimal number
-// with at most a set number of decimals; blank text means zero.
+// with at most a set number of decimals and no larger than Money::limit(); blank text
+// means zero.
 
 #include "core/data/Money.h"
 
@@ -22,6 +23,8 @@ public:
     State validate(QString &input, int &pos) const override;
 
     static std::optional<Money> parse(const QString &text, int decimals);
+    // A number beyond Money::limit(), however many digits it has.
+    static bool isTooLarge(const QString &text);
     // Why the text is refused; empty when it is a number.
     static QString problem(const QString &text, int decimals);
     // As problem(), but quiet about the first keys of a number still being typed ("-", ".").

@@ -1,8 +1,15 @@
 #include "core/data/Money.h"
+#include "core/data/MoneyOverflow.h"
 
 #include <QTest>
 
 using lumeno::Money;
+using lumeno::MoneyOverflow;
+
+namespace {
+constexpr qlonglong kMax = std::numeric_limits<qlonglong>::max();
+constexpr qlonglong kMin = std::numeric_limits<qlonglong>::min();
+} // namespace
 
 class TestMoney : public QObject
 {
@@ -71,6 +78,74 @@ private slots:
         QCOMPARE(m.toShortString(), shortText);
         QCOMPARE(m.toString(2), twoDecimals);
         QCOMPARE(m.toDisplayString(), display);
+    }
+
+    // Sums and products that leave the exact type throw instead of wrapping around.
+    void arithmeticRefusesToWrap_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<qlonglong>("a");
+        QTest::addColumn<qlonglong>("b");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<qlonglong>("result");
+        QTest::newRow("two large lines") << "+" << 9000000000000000000LL << 9000000000000000000LL << false << 0LL;
+        QTest::newRow("sum at the edge") << "+" << kMax - 1 << 1LL << true << kMax;
+        QTest::newRow("difference below the edge") << "-" << kMin + 5 << 6LL << false << 0LL;
+        QTest::newRow("difference") << "-" << 5LL << 7LL << true << -2LL;
+        QTest::newRow("negated minimum") << "neg" << kMin << 0LL << false << 0LL;
+        QTest::newRow("absolute minimum") << "abs" << kMin << 0LL << false << 0LL;
+        QTest::newRow("price times quantity") << "*" << 9999999999999999LL << 1000LL << false << 0LL;
+        QTest::newRow("small product") << "*" << 125000LL << 3LL << true << 375000LL;
+        QTest::newRow("adding in place") << "+=" << kMax << kMax << false << 0LL;
+        QTest::newRow("taking in place") << "-=" << kMin << 1LL << false << 0LL;
+    }
+    void arithmeticRefusesToWrap()
+    {
+        QFETCH(QString, op);
+        QFETCH(qlonglong, a);
+        QFETCH(qlonglong, b);
+        QFETCH(bool, fits);
+        QFETCH(qlonglong, result);
+        const Money x = Money::fromRaw(a);
+        const Money y = Money::fromRaw(b);
+        auto compute = [&]() -> Money {
+            if (op == QLatin1String("+"))
+                return x + y;
+            if (op == QLatin1String("-"))
+                return x - y;
+            if (op == QLatin1String("neg"))
+                return -x;
+            if (op == QLatin1String("abs"))
+                return x.abs();
+            if (op == QLatin1String("*"))
+                return x * b;
+            Money m = x;
+            return op == QLatin1String("+=") ? (m += y) : (m -= y);
+        };
+        if (fits)
+            QCOMPARE(compute().raw(), result);
+        else
+            QVERIFY_THROWS_EXCEPTION(MoneyOverflow, compute());
+    }
+
+    void limit_data()
+    {
+        QTest::addColumn<qlonglong>("raw");
+        QTest::addColumn<bool>("exceeds");
+        QTest::newRow("the limit") << 9999999999999999LL << false;
+        QTest::newRow("minus the limit") << -9999999999999999LL << false;
+        QTest::newRow("just above") << 10000000000000000LL << true;
+        QTest::newRow("just below minus") << -10000000000000000LL << true;
+        QTest::newRow("a large line") << 9000000000000000000LL << true;
+    }
+    void limit()
+    {
+        QFETCH(qlonglong, raw);
+        QFETCH(bool, exceeds);
+        QCOMPARE(Money::fromRaw(raw).exceedsLimit(), exceeds);
+        if (exceeds)
+            QVERIFY_THROWS_EXCEPTION(MoneyOverflow, MoneyOverflow::withinLimit(Money::fromRaw(raw)));
+        QCOMPARE(MoneyOverflow::tooLargeMessage(), QStringLiteral("金额不能超过 999,999,999,999.9999"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Notifier.h"
 #include "core/data/Sql.h"
 #include "core/entry/IncomeExpenseEntry.h"
@@ -211,6 +212,68 @@ private slots:
         IncomeExpenseEntry none(empty.dm());
         QVERIFY(!none.OpenNew(BusinessKind::Expense, 1));
         QCOMPARE(prompter.lastText(), IncomeExpenseEntry::noAccountWarning());
+    }
+
+    // An amount beyond the limit is refused as it is given, and leaves the line and the
+    // total as they were.
+    void amountBeyondTheLimitIsRefused()
+    {
+        Fixture f;
+        IncomeExpenseEntry e(f.book.dm());
+        QVERIFY(e.OpenNew(BusinessKind::Expense, f.lunch));
+        e.SetLineAmount(0, m("12"));
+        const int second = e.AddLine(f.lunch);
+        for (int line : {0, second})
+            QVERIFY_THROWS_EXCEPTION(MoneyOverflow, e.SetLineAmount(line, m("900000000000000")));
+        QCOMPARE(e.lines().at(0).amount, m("12"));
+        QCOMPARE(e.lines().at(second).amount, Money());
+        QCOMPARE(e.totalLabel(), QStringLiteral("12 元"));
+        e.SetLineAmount(second, Money::limit());
+        QCOMPARE(e.trackedTotal(), m("12") + Money::limit());
+    }
+
+    // A write whose sums would leave the exact type is refused whole: the book stays as
+    // it was, and the entry stays open to be put right.
+    void sumsBeyondTheTypeAreRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qlonglong>("balance");
+        QTest::addColumn<bool>("backDated");
+        const qlonglong top = std::numeric_limits<qlonglong>::max() - 5000000000000000LL;
+        QTest::newRow("income over the top") << 1 << top << false;
+        QTest::newRow("expense under the bottom") << 2 << -top << false;
+        QTest::newRow("back-dated income lifting later balances") << 1 << top << true;
+    }
+    void sumsBeyondTheTypeAreRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(qlonglong, balance);
+        QFETCH(bool, backDated);
+        Fixture f;
+        f.book.exec(QStringLiteral("update dFinaInfo set CurBal=? where FinaID=?"), {balance, f.wallet});
+        f.book.exec(QStringLiteral("update tFinaBatch set CurBal=? where FinaID=?"), {balance, f.wallet});
+        const auto snapshot = [&f] {
+            return f.book
+                       .scalar(QStringLiteral("select group_concat(ID || ':' || CurBal || ':' || OccurBal) from "
+                                              "(select ID, CurBal, OccurBal from tFinaBatch order by ID)"))
+                       .toString()
+                   + f.book.scalar(QStringLiteral("select group_concat(FinaID || ':' || CurBal) from dFinaInfo"))
+                         .toString()
+                   + f.book.scalar(QStringLiteral("select count(*) from tFinaDetail")).toString();
+        };
+        const QString before = snapshot();
+
+        RecordingPrompter prompter;
+        IncomeExpenseEntry e(f.book.dm());
+        QVERIFY(e.OpenNew(businessKindFromStored(kind), f.lunch));
+        e.finaId = f.wallet;
+        if (backDated)
+            e.busiDate = QDateTime(QDate(2008, 12, 1), QTime(9, 0));
+        e.SetLineAmount(0, Money::limit());
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, e.Post());
+        QCOMPARE(snapshot(), before);
+        QVERIFY(e.isOpen());
+        QCOMPARE(e.lines().at(0).amount, Money::limit());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/data/MoneyOverflow.h"
 #include "core/data/Sql.h"
 #include "core/entry/Categories.h"
 #include "core/entry/IncomeExpenseEntry.h"
@@ -241,6 +242,47 @@ private slots:
         QTest::mouseClick(form.okButton(), Qt::LeftButton);
         QVERIFY(form.isHidden());
         QCOMPARE(f.balance(f.wallet), m("88"));
+    }
+
+    // Amounts beyond the limit are refused in the field, naming the limit, and 确定 then
+    // writes nothing; the limit itself is taken, and two lines of it add up exactly.
+    void amountBeyondTheLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fifteen digits") << QStringLiteral("900000000000000");
+        QTest::newRow("sixteen digits") << QStringLiteral("9000000000000000");
+        QTest::newRow("just above the limit") << QStringLiteral("1,000,000,000,000");
+        QTest::newRow("negative") << QStringLiteral("-1000000000000.5");
+    }
+    void amountBeyondTheLimit()
+    {
+        QFETCH(QString, text);
+        Fixture f;
+        TFinaBatchForm form(f.book.dm());
+        QVERIFY(form.OpenNew(BusinessKind::Expense));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QLineEdit *editor = typeAmount(form, 0, text);
+        QVERIFY(editor);
+        QCOMPARE(editor->toolTip(), MoneyOverflow::tooLargeMessage());
+        QVERIFY(editor->toolTip().contains(QStringLiteral("999,999,999,999.9999")));
+        QCOMPARE(form.entry().lines()[0].amount, Money());
+        QTest::mouseClick(form.addButton(), Qt::LeftButton);
+        QCOMPARE(form.entry().lines().size(), 1);
+
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY(form.isOpen());
+        QCOMPARE(InputHint::note(&form)->text(), MoneyOverflow::tooLargeMessage());
+        QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tFinaBatch where FinaItemType=2")).toInt(), 0);
+        QCOMPARE(f.balance(f.wallet), m("100"));
+
+        editor->setText(QStringLiteral("999999999999.9999"));
+        QTest::mouseClick(form.addButton(), Qt::LeftButton);
+        typeAmount(form, 1, QStringLiteral("999,999,999,999.9999"));
+        QCOMPARE(form.totalLabel()->text(), QStringLiteral("1999999999999.9998 元"));
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        QVERIFY(form.isHidden());
+        QCOMPARE(f.balance(f.wallet), m("100") - m("1999999999999.9998"));
     }
 
     // Lines come and go only by the buttons and their keys; without a line nothing is
