@@ -16,6 +16,7 @@
 #include "ui/shell/BoxPrompter.h"
 #include "ui/shell/TfrmMain.h"
 #include "ui/widgets/ButtonKeys.h"
+#include "ui/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -159,23 +160,13 @@ void useChineseFont()
     }
 }
 
-// Centred on the screen; a screen too small for the window's usual size gets it maximised.
+// Inside the screen's available area, frame included, whatever size it had; placed again
+// once the window manager has framed it and its real frame is known.
 void showFitted(QWidget &window)
 {
-    QScreen *screen = window.screen();
-    if (!screen) {
-        window.show();
-        return;
-    }
-    const QRect work = screen->availableGeometry();
-    if (window.width() > work.width() || window.height() > work.height()) {
-        window.resize(window.size().boundedTo(work.size()));
-        window.move(work.topLeft());
-        window.showMaximized();
-        return;
-    }
-    window.move(work.center() - window.rect().center());
+    ui::ScreenFit::placeInside(window);
     window.show();
+    QTimer::singleShot(300, &window, [&window] { ui::ScreenFit::placeInside(window); });
 }
 
 } // namespace
