@@ -4,18 +4,26 @@
 #include "app/ChineseInterface.h"
 #include "ui/calendar/TFRM_Date.h"
 #include "ui/shell/BoxPrompter.h"
+#include "ui/widgets/ChineseFileDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace lumeno;
 
@@ -108,6 +116,62 @@ private slots:
         QVERIFY(monthButton && monthButton->menu());
         QCOMPARE(monthButton->menu()->actions().first()->text(), QStringLiteral("一月"));
         QCOMPARE(monthButton->menu()->actions().at(11)->text(), QStringLiteral("十二月"));
+    }
+
+    // The file dialogs read Chinese on this system too: labels, buttons, hints, the list's
+    // headers, the kind of each entry and its date.
+    void fileDialogs_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("open") << int(QFileDialog::AcceptOpen);
+        QTest::newRow("save") << int(QFileDialog::AcceptSave);
+    }
+    void fileDialogs()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+        QFile file(dir.filePath(QStringLiteral("账本.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        ui::ChineseFileDialog dialog(nullptr, QStringLiteral("导出"), QFileDialog::AcceptMode(mode));
+        dialog.setNameFilters({QStringLiteral("逗号分隔文件 (*.csv)")});
+        dialog.setDirectory(dir.path());
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+
+        QStringList texts;
+        for (QLabel *l : dialog.findChildren<QLabel *>())
+            if (l->isVisible())
+                texts << l->text();
+        for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+            if (b->isVisible())
+                texts << b->text() << b->toolTip();
+        for (int c = 0; c < list->model()->columnCount(); ++c)
+            texts << list->model()->headerData(c, Qt::Horizontal).toString();
+        QString date;
+        for (int r = 0; r < 2; ++r) {
+            texts << list->model()->index(r, 2, list->rootIndex()).data().toString();
+            date = list->model()->index(r, 3, list->rootIndex()).data().toString();
+            texts << date;
+        }
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$")).match(date).hasMatch(),
+                 qPrintable(date));
+        // Only the file's own name, the filter's pattern and names in capitals ("CSV") may
+        // hold Latin letters.
+        static const QRegularExpression latin(QStringLiteral("[a-z]{2,}"));
+        for (const QString &t : std::as_const(texts)) {
+            QString plain = t;
+            plain.remove(QStringLiteral("csv"));
+            QVERIFY2(!latin.match(plain).hasMatch(), qPrintable(t));
+        }
+        QVERIFY(texts.contains(QStringLiteral("文件夹")));
+        dialog.reject();
     }
 
 private:

@@ -1,8 +1,9 @@
 #include "ui/shell/BoxPrompter.h"
 
+#include "ui/widgets/ChineseFileDialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -67,32 +68,47 @@ std::optional<QString> BoxPrompter::input(const QString &caption, const QString 
 
 QString BoxPrompter::openFileName(const QString &caption, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, {}, filter);
+    ChineseFileDialog dialog(QApplication::activeWindow(), caption, QFileDialog::AcceptOpen);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
-QString BoxPrompter::saveFileName(const QString &caption, const QString &suggested, const QString &filter)
-{
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
-}
+namespace {
 
-QString BoxPrompter::saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
-                                       int &type)
+// ExportGrid adds the chosen type's extension and asks about writing over that file
+// itself; other callers take the name as chosen and leave the question to the dialog.
+QString runSaveDialog(const QString &caption, const QString &suggested, const QStringList &types, int &type,
+                      bool confirmOverwrite)
 {
-    QFileDialog dialog(QApplication::activeWindow(), caption);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(types);
+    ChineseFileDialog dialog(QApplication::activeWindow(), caption, QFileDialog::AcceptSave);
+    if (!types.isEmpty())
+        dialog.setNameFilters(types);
     if (type >= 0 && type < types.size())
         dialog.selectNameFilter(types[type]);
     dialog.selectFile(suggested);
-    dialog.setSizeGripEnabled(true);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     type = int(types.indexOf(dialog.selectedNameFilter()));
     if (type < 0)
         type = 0;
     return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString BoxPrompter::saveFileName(const QString &caption, const QString &suggested, const QString &filter)
+{
+    int type = 0;
+    return runSaveDialog(caption, suggested, filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts), type, true);
+}
+
+QString BoxPrompter::saveTypedFileName(const QString &caption, const QString &suggested, const QStringList &types,
+                                       int &type)
+{
+    return runSaveDialog(caption, suggested, types, type, false);
 }
 
 std::optional<int> BoxPrompter::choose(const QString &caption, const QString &prompt, const QStringList &items)
