@@ -85,8 +85,9 @@ void RecordBook::Close()
     emit reset();
 }
 
-bool RecordBook::setValue(int row, const QString &field, const QVariant &value)
+bool RecordBook::setValue(int row, const QString &field, const QVariant &given)
 {
+    const QVariant value = m_clean ? m_clean(field, given) : given;
     const int c = column(field);
     if (row < 0 || row >= m_rows.size() || c <= 0)
         return false;

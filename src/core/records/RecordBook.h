@@ -27,6 +27,11 @@ public:
 
     // Runs after every save; the books rebuild their type lists here.
     void setAfterSave(std::function<void()> afterSave) { m_afterSave = std::move(afterSave); }
+    // Puts an edited value into the form the table keeps it in, before it is taken.
+    void setCleaner(std::function<QVariant(const QString &field, const QVariant &value)> clean)
+    {
+        m_clean = std::move(clean);
+    }
     // A saved row that fails the rule is not kept in the table (the diary's empty entries).
     void setKeepRule(std::function<bool(const RecordBook &, int row)> keep) { m_keep = std::move(keep); }
 
@@ -86,6 +91,7 @@ private:
     bool m_open = false;
     std::function<void()> m_afterSave;
     std::function<bool(const RecordBook &, int)> m_keep;
+    std::function<QVariant(const QString &, const QVariant &)> m_clean;
 };
 
 } // namespace lumeno

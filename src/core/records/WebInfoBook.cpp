@@ -18,6 +18,20 @@ WebInfoBook::WebInfoBook(TDM &dm, QObject *parent)
                  parent)
 {
     setAfterSave([&dm] { dm.LoadWebTypes(); });
+    // An address is one line: breaks typed or pasted into it are dropped, with the blanks
+    // around it.
+    setCleaner([](const QString &field, const QVariant &value) {
+        if (field != QLatin1String("WebUrl") || value.isNull())
+            return value;
+        return QVariant(CleanAddress(value.toString()));
+    });
+}
+
+QString WebInfoBook::CleanAddress(const QString &text)
+{
+    QString s = text;
+    s.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return s.trimmed();
 }
 
 void WebInfoBook::ShowType(const QString &type)

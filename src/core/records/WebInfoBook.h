@@ -33,6 +33,9 @@ public:
     // Seals the typed password into the row's pending edit.
     bool setPassword(int row, const QString &plain);
 
+    // An address as it is kept: without line breaks and surrounding blanks.
+    static QString CleanAddress(const QString &text);
+
     // The address to hand to the system for `text`: only http and https; an address
     // without a scheme is taken as http. When refused, `refusedScheme` names the scheme.
     static std::optional<QUrl> SiteUrl(const QString &text, QString *refusedScheme = nullptr);

@@ -27,8 +27,8 @@ const QString kOpenUrl = QStringLiteral("OpenUrl");
 } // namespace
 
 WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_book(dm), m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); }),
-      m_clipboard(new SecretClipboard(this))
+    : QWidget(parent), m_dm(dm), m_book(dm),
+      m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); }), m_clipboard(new SecretClipboard(this))
 {
     setObjectName(QStringLiteral("WebInfoPage"));
     auto *bar = new RecordTopBar(this);
@@ -56,7 +56,8 @@ WebInfoPage::WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent)
     m_grid->setColumns({
         GridColumn(QStringLiteral("分类"), QStringLiteral("WebType"), GridFormat::Text, 100).withPickList({}, {}),
         GridColumn(QStringLiteral("名称"), QStringLiteral("WebName"), GridFormat::Text, 140),
-        GridColumn(QStringLiteral("网址"), QStringLiteral("WebUrl"), GridFormat::Memo, 240),
+        // One line: Enter takes the address and moves on, as in the other cells.
+        GridColumn(QStringLiteral("网址"), QStringLiteral("WebUrl"), GridFormat::Text, 240),
         GridColumn(QStringLiteral("用户"), QStringLiteral("LoginUser"), GridFormat::Text, 120),
         GridColumn(QStringLiteral("密码"), kPwd, GridFormat::Text, 120).maskedEditor(),
         GridColumn(QStringLiteral("打开"), kOpenUrl, GridFormat::Text, 60)
@@ -167,7 +168,8 @@ void WebInfoPage::OpenSite(int row)
             ShowWarning(QStringLiteral("只能打开http或https网址，不能打开\"%1:\"开头的地址。").arg(scheme));
         return;
     }
-    m_opener(*url);
+    if (!m_opener(*url))
+        ShowWarning(QStringLiteral("无法打开网址\"%1\"：系统中没有可用的网页浏览器。").arg(url->toString()));
 }
 
 void WebInfoPage::TogglePassword()

@@ -31,8 +31,8 @@ class WebInfoPage : public QWidget
 {
     Q_OBJECT
 public:
-    // Hands an accepted address to the system's browser.
-    using UrlOpener = std::function<void(const QUrl &)>;
+    // Hands an accepted address to the system's browser; false when nothing could take it.
+    using UrlOpener = std::function<bool(const QUrl &)>;
 
     WebInfoPage(TDM &dm, ActionList &actions, QWidget *parent = nullptr);
 

@@ -257,6 +257,34 @@ private slots:
         if (!url)
             QCOMPARE(scheme, refused);
     }
+
+    // An address is kept on one line, however it was typed or pasted.
+    void addressesAreStoredOnOneLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Enter after it") << QStringLiteral("https://bank.test/\n")
+                                        << QStringLiteral("https://bank.test/");
+        QTest::newRow("pasted with breaks")
+            << QStringLiteral(" https://bank.test/\r\nlogin \n") << QStringLiteral("https://bank.test/login");
+        QTest::newRow("plain") << QStringLiteral("www.bank.test") << QStringLiteral("www.bank.test");
+    }
+    void addressesAreStoredOnOneLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        TempBook book;
+        WebInfoBook web(book.dm());
+        web.ShowType(WebInfoBook::allTypes());
+        const int row = web.Add(-1);
+        QVERIFY(web.setValue(row, QStringLiteral("WebUrl"), typed));
+        QVERIFY(web.setValue(row, QStringLiteral("MyMemo"), QStringLiteral("第一行\n第二行")));
+        web.Save();
+        QCOMPARE(book.scalar(QStringLiteral("select WebUrl from dWebInfo")).toString(), stored);
+        // Memos keep their lines.
+        QCOMPARE(book.scalar(QStringLiteral("select MyMemo from dWebInfo")).toString(),
+                 QStringLiteral("第一行\n第二行"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRecordBooks)

@@ -388,13 +388,64 @@ private slots:
         f.run(QStringLiteral("WebInfoAction"));
         WebInfoPage *page = RecordsFeature::webPage(*f.window);
         QStringList handed;
-        page->setUrlOpener([&](const QUrl &url) { handed.append(url.toString()); });
+        page->setUrlOpener([&](const QUrl &url) {
+            handed.append(url.toString());
+            return true;
+        });
         QTableView *view = page->grid()->view();
         const QModelIndex link = view->model()->index(0, page->grid()->columnIndex(QStringLiteral("OpenUrl")));
         QCOMPARE(link.data().toString(), QStringLiteral("打开"));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(link).center());
         QCOMPARE(handed, opened.isEmpty() ? QStringList() : QStringList{opened});
         QCOMPARE(f.warnings() > 0 ? f.prompter.lastText() : QString(), warning);
+    }
+
+    // Without a browser to take the address the user is told so.
+    void anAddressNoBrowserTakesIsSaid()
+    {
+        RecordsFixture f;
+        f.book.exec(QStringLiteral("insert into dWebInfo(WebType, WebName, WebUrl) values('论坛', '站', ?)"),
+                    {QStringLiteral("https://example.test/")});
+        f.open();
+        f.run(QStringLiteral("WebInfoAction"));
+        WebInfoPage *page = RecordsFeature::webPage(*f.window);
+        page->setUrlOpener([](const QUrl &) { return false; });
+        QTableView *view = page->grid()->view();
+        const QModelIndex link = view->model()->index(0, page->grid()->columnIndex(QStringLiteral("OpenUrl")));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(link).center());
+        QCOMPARE(f.warnings(), 1);
+        QCOMPARE(f.prompter.lastText(),
+                 QStringLiteral("无法打开网址\"https://example.test/\"：系统中没有可用的网页浏览器。"));
+    }
+
+    // Enter in the 网址 cell takes the address, as in every other cell, instead of starting
+    // a second line; what is kept has no line break.
+    void enterInTheAddressCellTakesIt()
+    {
+        RecordsFixture f;
+        f.open();
+        f.run(QStringLiteral("WebInfoAction"));
+        f.run(QStringLiteral("WebInfoAddAction"));
+        WebInfoPage *page = RecordsFeature::webPage(*f.window);
+        QTableView *view = page->grid()->view();
+        const QModelIndex cell = view->model()->index(0, page->grid()->columnIndex(QStringLiteral("WebUrl")));
+        view->setFocus();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QWidget *editor = view->indexWidget(cell);
+        QVERIFY(editor);
+        QVERIFY(!qobject_cast<QPlainTextEdit *>(editor));
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("https://bank.test/"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!view->indexWidget(cell));
+        QCOMPARE(view->model()->index(0, cell.column()).data(Qt::EditRole).toString(),
+                 QStringLiteral("https://bank.test/"));
+        page->book().Save();
+        QCOMPARE(f.book.scalar(QStringLiteral("select WebUrl from dWebInfo")).toString(),
+                 QStringLiteral("https://bank.test/"));
     }
 
     void plansAreColouredAndFilteredByStatus()
