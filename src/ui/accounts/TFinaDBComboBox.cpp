@@ -9,9 +9,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 namespace lumeno::ui {
+
+namespace {
+constexpr int kFocusWidth = 2;
+}
 
 TFinaDBComboBox::TFinaDBComboBox(QWidget *parent)
     : QWidget(parent), m_text(new QLineEdit(this)), m_button(new QToolButton(this))
@@ -33,10 +38,35 @@ TFinaDBComboBox::TFinaDBComboBox(QWidget *parent)
     connect(m_button, &QToolButton::clicked, this, &TFinaDBComboBox::showPopup);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Room for the focus mark around the name and the button.
+    layout->setContentsMargins(kFocusWidth, kFocusWidth, kFocusWidth, kFocusWidth);
     layout->setSpacing(2);
     layout->addWidget(m_text, 1);
     layout->addWidget(m_button);
+}
+
+void TFinaDBComboBox::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TFinaDBComboBox::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void TFinaDBComboBox::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight), kFocusWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(
+        QRectF(rect()).adjusted(kFocusWidth / 2.0, kFocusWidth / 2.0, -kFocusWidth / 2.0, -kFocusWidth / 2.0));
 }
 
 void TFinaDBComboBox::setAllowedTypes(const QList<AccountType> &types)

@@ -39,6 +39,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The name field never takes the focus itself, so the focus is drawn around it.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

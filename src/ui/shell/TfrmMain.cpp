@@ -11,6 +11,7 @@
 #include "ui/shell/MainActions.h"
 #include "ui/shell/MainStatusBar.h"
 #include "ui/shell/PageControl.h"
+#include "ui/shell/PageFocus.h"
 #include "ui/shell/PasswordPage.h"
 #include "ui/shell/ShellPictures.h"
 #include "ui/shell/WelcomePage.h"
@@ -245,6 +246,22 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_
     buildLedgerMenu();
     m_statusBar = new MainStatusBar(this);
     setStatusBar(m_statusBar);
+    m_focus = new PageFocus(this, m_statusBar, [this]() -> QWidget * {
+        const int page = m_pages->currentIndex();
+        if (page == WelcomeIndex)
+            return m_welcome;
+        if (PageControl *inner = m_subPages.value(page))
+            return inner->currentPage();
+        return m_ledgerArea;
+    });
+    // After the login every change of page, or of sub-page, starts the keyboard on it.
+    const auto focusAfterChange = [this] {
+        if (m_login.loggedIn)
+            m_focus->schedule();
+    };
+    connect(m_pages, &PageControl::currentChanged, this, focusAfterChange);
+    for (PageControl *inner : std::as_const(m_subPages))
+        connect(inner, &PageControl::currentChanged, this, focusAfterChange);
 
     resize(1200, 760);
     // Small enough for a 1024×600 screen with its panel.
@@ -580,6 +597,7 @@ void TfrmMain::FinishLogin()
     m_welcome->setPageHint({});
     runStep(LoginStep::TipsTimer);
     runStep(LoginStep::DueEntries);
+    m_focus->schedule();
 }
 
 void TfrmMain::unlockWebPasswords()

@@ -25,6 +25,7 @@ class GroupBar;
 class GroupBarLink;
 class MainStatusBar;
 class PageControl;
+class PageFocus;
 class PasswordPage;
 class WelcomePage;
 
@@ -126,6 +127,7 @@ private:
     QWidget *m_ledgerArea = nullptr;
     QMenu *m_ledgerMenu = nullptr;
     MainStatusBar *m_statusBar = nullptr;
+    PageFocus *m_focus = nullptr;
     QHash<int, GroupBar *> m_groupBars;
     QHash<int, PageControl *> m_subPages;
     QHash<QString, std::function<void()>> m_itemHandlers;
