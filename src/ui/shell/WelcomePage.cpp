@@ -24,7 +24,8 @@ QTextEdit *textBox(const QString &name, const QStringList &lines, QWidget *paren
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFrameShape(QFrame::NoFrame);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // On a small screen what does not fit scrolls rather than being cut off.
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setPlainText(lines.join(QLatin1Char('\n')));

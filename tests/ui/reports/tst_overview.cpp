@@ -145,7 +145,10 @@ private slots:
         QVERIFY(!form.isVisible());
         QVERIFY(!form.secretary());
         QVERIFY(!form.timer()->isActive());
+        // Time enough for the next step to come, had closing not ended the countdown.
+        QTest::qWait(form.timer()->interval() * 2);
         QCOMPARE(form.lines(), lines);
+        QVERIFY(!form.secretary());
     }
 };
 
