@@ -1,6 +1,7 @@
 #include "ui/shell/PageFocus.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -46,6 +47,9 @@ void PageFocus::apply()
     keepStatusBarLast();
     QWidget *body = m_currentBody ? m_currentBody() : nullptr;
     if (!body || !body->isVisible())
+        return;
+    // The user, or the page itself, may already be at work on it (a cell being edited).
+    if (body->isAncestorOf(QApplication::focusWidget()))
         return;
     if (QWidget *field = mainFieldOf(body))
         field->setFocus(Qt::OtherFocusReason);
