@@ -25,7 +25,7 @@ const QString kFare = QStringLiteral("Fare");
 // A purchase types short codes beside their names, which take the room the figures leave;
 // a sale shows code and name in one cell, which takes it instead.
 constexpr int kNarrowCode = 64;
-constexpr int kNameWidth = 68;
+constexpr int kNameWidth = 76;
 
 const QString kStyle = QStringLiteral(
     "QWidget#TStockBatchForm { background: #ffffff; border-left: 1px solid #dfe3e8; }"

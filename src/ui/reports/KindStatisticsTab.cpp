@@ -34,7 +34,7 @@ KindStatisticsTab::KindStatisticsTab(Kind kind, TDM &dm, const QDate &today, QWi
     else
         m_model->addField(QStringLiteral("BusiDate"), [&rows](int r) { return rows[r].month; });
     QList<GridColumn> columns
-        = {kind == Kind::Monthly ? GridColumn(QStringLiteral("日期"), QStringLiteral("BusiDate"), GridFormat::Date, 96)
+        = {kind == Kind::Monthly ? GridColumn(QStringLiteral("日期"), QStringLiteral("BusiDate"), GridFormat::Date, 86)
                                        .withFooterText(QStringLiteral("合计"))
                                  : GridColumn(QStringLiteral("月份"), QStringLiteral("BusiDate"), GridFormat::Text, 60)
                                        .aligned(Qt::AlignCenter)
@@ -42,7 +42,8 @@ KindStatisticsTab::KindStatisticsTab(Kind kind, TDM &dm, const QDate &today, QWi
     const QStringList captions = KindStatistics::captions();
     for (int k = 0; k < KindStatistics::Columns; ++k) {
         m_model->addField(KindStatistics::field(k), [&rows, k](int r) { return rows[r].bal[k].toVariant(); });
-        columns.append(GridColumn(captions[k], KindStatistics::field(k), GridFormat::Money, 84).summed());
+        // Nine figures side by side stay in view beside the months on a 1024-pixel screen.
+        columns.append(GridColumn(captions[k], KindStatistics::field(k), GridFormat::Money, 70).summed());
     }
     m_grid->setObjectName(QStringLiteral("StatGrid"));
     m_grid->setColumns(columns);

@@ -56,8 +56,10 @@ WelcomePage::WelcomePage(QWidget *parent)
     setObjectName(QStringLiteral("WelcomePage"));
     m_intro->setProperty("card", true);
     m_advantages->setProperty("card", true);
-    m_intro->setFixedHeight(142);
-    m_advantages->setMinimumHeight(230);
+    // On a low screen the boxes give up height to the picture's minimum and scroll.
+    m_intro->setMinimumHeight(90);
+    m_intro->setMaximumHeight(142);
+    m_advantages->setMinimumHeight(120);
 
     m_calendarPlace->setObjectName(QStringLiteral("CalendarPlace"));
     m_calendarPlace->setProperty("card", true);

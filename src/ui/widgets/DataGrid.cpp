@@ -149,7 +149,9 @@ void DataGrid::fitColumns()
             // it is typed: a column that takes figures keeps at least its set width.
             const GridColumn &col = cols[c];
             const bool figures = col.format == GridFormat::Money || col.format == GridFormat::Decimal;
-            if (figures && !col.readOnly && isEditable() && m_view->columnWidth(c) < col.width)
+            // So does a drop-down's, which needs room for the chosen name beside its buttons.
+            const bool dropDown = !col.pickNames.isEmpty() || m_view->itemDelegateForColumn(c);
+            if ((figures || dropDown) && !col.readOnly && isEditable() && m_view->columnWidth(c) < col.width)
                 m_view->setColumnWidth(c, col.width);
             // The footer's sum, in bold, is often wider than any of the cells above it.
             if (m_footer->isVisibleTo(this)) {

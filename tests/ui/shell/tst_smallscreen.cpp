@@ -1,0 +1,221 @@
+// On the smallest screen the program is made for (1024×600 less a panel) and on a common
+// laptop screen (1366×768) the main window lies inside the screen and every page keeps the
+// columns its user needs in view; what cannot fit scrolls instead of being cut off. The
+// keyboard reaches every page: it starts on the page's list, and Tab walks group bar, page,
+// status bar.
+
+#include "ShellFixture.h"
+
+#include "app/Features.h"
+#include "core/entry/IncomeExpenseEntry.h"
+#include "core/ledger/Accounts.h"
+#include "ui/ledger/LedgerFeature.h"
+#include "ui/ledger/LedgerPage.h"
+#include "ui/reports/KindStatisticsTab.h"
+#include "ui/shell/MainStatusBar.h"
+#include "ui/shell/TfrmMain.h"
+#include "ui/shell/WelcomePage.h"
+#include "ui/widgets/DataGrid.h"
+#include "ui/widgets/GroupBar.h"
+#include "ui/widgets/ScreenFit.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace lumeno;
+using lumeno::test::ShellFixture;
+using lumeno::ui::TfrmMain;
+
+namespace {
+
+Money m(const char *t)
+{
+    return *Money::parse(QString::fromLatin1(t));
+}
+
+// The screens' areas less their panels.
+void screenTable()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::newRow("1024×600") << QRect(0, 0, 1024, 576);
+    QTest::newRow("1366×768") << QRect(0, 24, 1366, 744);
+}
+
+// A logged-in window with every feature over a book with two accounts and one expense,
+// sized as the program sizes it on the screen.
+struct Book : ShellFixture {
+    TfrmMain &open(const QRect &available)
+    {
+        book.dm().LoadDictionaries();
+        const int wallet
+            = Accounts::Save(book.dm(), {0, AccountType::Cash, QStringLiteral("钱包"), m("100"), QString()}, Money());
+        Accounts::Save(book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("1000"), QString()}, Money());
+        IncomeExpenseEntry e(book.dm());
+        e.OpenNew(BusinessKind::Expense, 0);
+        e.finaId = wallet;
+        e.SetLineCategory(
+            0, book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt());
+        e.SetLineAmount(0, m("12345.67"));
+        e.Post();
+        start();
+        const QRect r
+            = ui::ScreenFit::fitted(QSize(1200, 760), window->minimumSize(), available, ui::ScreenFit::assumedFrame());
+        window->setGeometry(r);
+        app::InstallFeatures(*window, book.dm());
+        logIn();
+        QCoreApplication::processEvents();
+        return *window;
+    }
+};
+
+// The columns of `fields` (all shown ones when empty) that are not wholly in view, or whose
+// caption is cut.
+QStringList columnsOutOfView(ui::DataGrid *grid, QStringList fields)
+{
+    QTableView *view = grid->view();
+    QHeaderView *header = view->horizontalHeader();
+    if (fields.isEmpty())
+        for (const ui::GridColumn &c : grid->columns())
+            if (c.visible)
+                fields << c.field;
+    QStringList out;
+    for (const QString &field : fields) {
+        const int c = grid->columnIndex(field);
+        const int left = header->sectionViewportPosition(c);
+        const int width = view->columnWidth(c);
+        const int caption = header->fontMetrics().horizontalAdvance(grid->columns()[c].caption);
+        if (left < 0 || left + width > view->viewport()->width() || caption + 6 > width)
+            out << QStringLiteral("%1 at %2+%3 of %4").arg(field).arg(left).arg(width).arg(view->viewport()->width());
+    }
+    return out;
+}
+
+} // namespace
+
+class TestSmallScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowFitsTheScreen_data() { screenTable(); }
+    void windowFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        Book b;
+        TfrmMain &w = b.open(available);
+        QVERIFY(available.contains(w.geometry().marginsAdded(ui::ScreenFit::assumedFrame())));
+        // Every page's layout fits in the window, so none is squeezed past its minimum.
+        for (int page = TfrmMain::WelcomeIndex; page <= TfrmMain::InfoIndex; ++page) {
+            b.clickTab(page);
+            QCoreApplication::processEvents();
+            const QSize need = w.minimumSizeHint();
+            QVERIFY2(need.width() <= w.width() && need.height() <= w.height(),
+                     qPrintable(QStringLiteral("page %1 needs %2x%3").arg(page).arg(need.width()).arg(need.height())));
+        }
+    }
+
+    void columnsInView_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("fields");
+        const struct {
+            const char *screen;
+            QRect available;
+        } screens[] = {{"1024×600", QRect(0, 0, 1024, 576)}, {"1366×768", QRect(0, 24, 1366, 744)}};
+        for (const auto &s : screens) {
+            QTest::addRow("%s ledger list", s.screen)
+                << s.available << QStringLiteral("记账")
+                << QStringList{QStringLiteral("BusiDate"), QStringLiteral("BatchName"), QStringLiteral("OccurBal"),
+                               QStringLiteral("FinaName"), QStringLiteral("CurBal")};
+            QTest::addRow("%s monthly statistics", s.screen)
+                << s.available << QStringLiteral("月份收支统计") << QStringList();
+            QTest::addRow("%s yearly statistics", s.screen)
+                << s.available << QStringLiteral("年度收支统计") << QStringList();
+        }
+    }
+    void columnsInView()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QString, page);
+        QFETCH(QStringList, fields);
+        Book b;
+        TfrmMain &w = b.open(available);
+        ui::DataGrid *grid = nullptr;
+        if (page == QLatin1String("记账")) {
+            b.clickTab(TfrmMain::LedgerIndex);
+            grid = ui::LedgerFeature::of(w)->page()->grid();
+        } else {
+            w.runItem(page);
+            const QString tab = page == QLatin1String("月份收支统计") ? QStringLiteral("MonthStatisticsTab")
+                                                                      : QStringLiteral("YearStatisticsTab");
+            auto *t = w.findChild<ui::KindStatisticsTab *>(tab);
+            QVERIFY(t);
+            grid = t->grid();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(grid && grid->isVisible());
+        QCOMPARE(columnsOutOfView(grid, fields), QStringList());
+    }
+
+    // The welcome boxes scroll when the screen is too low for their lines.
+    void welcomeBoxesScroll_data() { screenTable(); }
+    void welcomeBoxesScroll()
+    {
+        QFETCH(QRect, available);
+        Book b;
+        TfrmMain &w = b.open(available);
+        b.clickTab(TfrmMain::WelcomeIndex);
+        QCoreApplication::processEvents();
+        for (const char *name : {"WelcomeIntro", "WelcomeAdvantages"}) {
+            auto *box = w.findChild<QTextEdit *>(QString::fromLatin1(name));
+            QVERIFY(box && box->isVisible());
+            const int text = int(box->document()->size().height());
+            const bool fits = text <= box->viewport()->height();
+            QVERIFY2(fits || box->verticalScrollBar()->isVisible(), name);
+        }
+    }
+
+    // After the login and after a change of page the page's main list has the focus; Tab
+    // from the group bar enters the page before it reaches the status bar.
+    void keyboardStartsOnThePage()
+    {
+        Book b;
+        TfrmMain &w = b.open(QRect(0, 24, 1366, 744));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QWidget *page = w.subPages(TfrmMain::AccountsIndex)->currentPage();
+        QVERIFY2(page->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+
+        b.clickTab(TfrmMain::LedgerIndex);
+        QTRY_VERIFY(ui::LedgerFeature::of(w)->page()->grid()->view()->hasFocus());
+
+        // From the group bar's last item the next stop is inside the page, and the status
+        // bar's pane comes after every field of the page.
+        QList<QWidget *> chain;
+        for (QWidget *x = w.nextInFocusChain(); x != &w; x = x->nextInFocusChain())
+            if (x->isVisible() && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus) && !x->focusProxy())
+                chain << x;
+        QWidget *help = w.mainStatusBar()->helpPane();
+        QWidget *area = w.ledgerArea();
+        const qsizetype helpAt = chain.indexOf(help);
+        QVERIFY(helpAt >= 0);
+        qsizetype lastOfPage = -1;
+        qsizetype lastOfBar = -1;
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            if (area->isAncestorOf(chain[i]))
+                lastOfPage = i;
+            if (w.groupBar(TfrmMain::LedgerIndex)->isAncestorOf(chain[i]))
+                lastOfBar = i;
+        }
+        QVERIFY(lastOfBar >= 0 && lastOfPage > lastOfBar);
+        QVERIFY2(helpAt > lastOfPage, qPrintable(QStringLiteral("%1 before %2").arg(helpAt).arg(lastOfPage)));
+        QVERIFY(area->isAncestorOf(chain.value(lastOfBar + 1)));
+    }
+};
+
+QTEST_MAIN(TestSmallScreen)
+#include "tst_smallscreen.moc"
