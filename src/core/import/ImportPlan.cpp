@@ -19,6 +19,15 @@ const QStringList kSkippedStatuses = {
 const QStringList kWallets
     = {QStringLiteral("零钱通"), QStringLiteral("零钱"), QStringLiteral("余额宝"), QStringLiteral("余额")};
 
+// The status a row is left out for, or empty.
+QString skippedStatus(const BillRow &r)
+{
+    for (const QString &s : kSkippedStatuses)
+        if (r.status.contains(s))
+            return r.status;
+    return QString();
+}
+
 bool isRefund(const BillRow &r)
 {
     if (r.flow == BillFlow::Expense)
@@ -183,9 +192,15 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
     QList<CategoryRule> rules = choices.newRules;
     rules += Rules(db);
 
+    // A category picked by hand counts while it fits the row's kind: a refund turns from an
+    // income into an expense line when its expense is ticked, and back.
+    auto fits = [&liveCategories](int category, BusinessKind kind) {
+        const int type = liveCategories.value(category, -1);
+        return type == stored(kind) || type == 3;
+    };
     auto propose = [&](PlannedRow &p) {
         const BusinessKind kind = kindOf(p.shape);
-        if (choices.categoryByLine.contains(p.row.line)) {
+        if (choices.categoryByLine.contains(p.row.line) && fits(choices.categoryByLine.value(p.row.line), kind)) {
             p.categoryId = choices.categoryByLine.value(p.row.line);
             p.categoryFrom = QStringLiteral("手选");
             return;
@@ -213,8 +228,6 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
     };
 
     QSet<QString> seenIds;
-    QHash<QString, int> fileCategoryByOrder;
-    QHash<QString, int> fileCategoryByName;
     QDateTime first;
     QDateTime last;
     for (const BillRow &r : read.rows) {
@@ -224,10 +237,7 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
             first = r.time;
         if (!last.isValid() || r.time > last)
             last = r.time;
-        QString skip;
-        for (const QString &s : kSkippedStatuses)
-            if (skip.isEmpty() && r.status.contains(s))
-                skip = r.status;
+        const QString skip = skippedStatus(r);
         if (!skip.isEmpty()) {
             p.state = RowState::Skipped;
             p.reason = skip;
@@ -235,30 +245,9 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
             p.state = RowState::Skipped;
             p.reason = QStringLiteral("金额为 0");
         } else if (isRefund(r)) {
+            // Refund or income: settled below, once it is known which expenses are written.
             p.finaId = account(r.method);
-            // The expense the money came back for: in this bill by its order number or
-            // counterparty, else among earlier imports. Its category may be "待分类" (0).
-            std::optional<int> original;
-            if (!r.orderRef.isEmpty() && fileCategoryByOrder.contains(r.orderRef))
-                original = fileCategoryByOrder.value(r.orderRef);
-            else if (!r.orderRef.isEmpty() && refundCategoryByOrder.contains(r.orderRef))
-                original = refundCategoryByOrder.value(r.orderRef);
-            else if (fileCategoryByName.contains(r.counterparty))
-                original = fileCategoryByName.value(r.counterparty);
-            else if (refundCategoryByName.contains(r.counterparty))
-                original = refundCategoryByName.value(r.counterparty);
-            if (original && (*original == 0 || liveCategories.contains(*original))) {
-                p.shape = EntryShape::Refund;
-                p.categoryId = *original;
-                p.categoryFrom = QStringLiteral("原支出");
-                if (choices.categoryByLine.contains(r.line)) {
-                    p.categoryId = choices.categoryByLine.value(r.line);
-                    p.categoryFrom = QStringLiteral("手选");
-                }
-            } else {
-                p.shape = EntryShape::Income;
-                propose(p);
-            }
+            p.shape = EntryShape::Refund;
         } else if (r.flow == BillFlow::Neutral) {
             const auto [fromKey, toKey] = transferSides(r);
             p.finaId = account(fromKey);
@@ -277,11 +266,6 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
             p.shape = r.flow == BillFlow::Income ? EntryShape::Income : EntryShape::Expense;
             p.finaId = account(r.method);
             propose(p);
-            if (p.shape == EntryShape::Expense && p.state == RowState::New) {
-                if (!r.orderRef.isEmpty())
-                    fileCategoryByOrder.insert(r.orderRef, p.categoryId);
-                fileCategoryByName.insert(r.counterparty, p.categoryId);
-            }
         }
         if (!r.method.isEmpty() && !plan.m_methods.contains(r.method))
             plan.m_methods.append(r.method);
@@ -340,6 +324,67 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
         }
         p.chosen = p.state == RowState::New
                    || (p.state == RowState::PossibleDuplicate && choices.tickedLines.contains(p.row.line));
+    }
+
+    // A refund is a negative line on its expense's category only when that expense is in
+    // the book or is written with this import; otherwise it is an income. The expense is
+    // the one with the refund's merchant order number, else the latest one with the same
+    // counterparty before the refund. Bills list their rows newest or oldest first: the
+    // file's order plays no part.
+    QHash<QString, const PlannedRow *> expenseByOrder; // a written one where there is one
+    QHash<QString, QList<const PlannedRow *>> writtenByName;
+    for (const PlannedRow &p : std::as_const(plan.m_rows)) {
+        if (p.row.flow != BillFlow::Expense)
+            continue;
+        if (!p.row.orderRef.isEmpty()) {
+            const PlannedRow *had = expenseByOrder.value(p.row.orderRef);
+            if (!had || (!had->chosen && p.chosen))
+                expenseByOrder.insert(p.row.orderRef, &p);
+        }
+        if (p.chosen && p.shape == EntryShape::Expense)
+            writtenByName[p.row.counterparty].append(&p);
+    }
+    for (PlannedRow &p : plan.m_rows) {
+        if (p.shape != EntryShape::Refund)
+            continue;
+        const BillRow &r = p.row;
+        const PlannedRow *paid = r.orderRef.isEmpty() ? nullptr : expenseByOrder.value(r.orderRef);
+        std::optional<int> original; // its category may be "待分类" (0)
+        if (paid && paid->chosen && paid->shape == EntryShape::Expense) {
+            original = paid->categoryId;
+        } else if (!r.orderRef.isEmpty() && refundCategoryByOrder.contains(r.orderRef)) {
+            original = refundCategoryByOrder.value(r.orderRef);
+        } else if (paid && !skippedStatus(paid->row).isEmpty()) {
+            // the payment was closed or given back whole and is left out: so is its refund
+            p.shape = EntryShape::None;
+            if (p.state == RowState::New || p.state == RowState::PossibleDuplicate) {
+                p.state = RowState::Skipped;
+                p.chosen = false;
+                p.reason = QStringLiteral("原支出（第 %1 行）%2，退款不另计").arg(paid->row.line).arg(paid->row.status);
+            }
+            continue;
+        } else if (!paid) {
+            const PlannedRow *latest = nullptr;
+            for (const PlannedRow *e : writtenByName.value(r.counterparty))
+                if (e->row.time <= r.time && (!latest || e->row.time > latest->row.time))
+                    latest = e;
+            if (latest)
+                original = latest->categoryId;
+            else if (refundCategoryByName.contains(r.counterparty))
+                original = refundCategoryByName.value(r.counterparty);
+        }
+        if (original && (*original == 0 || liveCategories.contains(*original))) {
+            p.categoryId = *original;
+            p.categoryFrom = QStringLiteral("原支出");
+            if (choices.categoryByLine.contains(r.line)
+                && fits(choices.categoryByLine.value(r.line), BusinessKind::Expense)) {
+                p.categoryId = choices.categoryByLine.value(r.line);
+                p.categoryFrom = QStringLiteral("手选");
+            }
+        } else {
+            p.shape = EntryShape::Income;
+            propose(p);
+        }
     }
     return plan;
 }

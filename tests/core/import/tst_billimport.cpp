@@ -650,6 +650,142 @@ private slots:
         }
     }
 
+    // A refund is a negative line on its expense's category only when that expense is in
+    // the book or written with the same import, whatever the bill's row order; else it is
+    // an income. The expense: 面馆, 88 yuan on 2024-03-01, order M1; the refund 20 yuan on
+    // 2024-03-02. Every expense at 面馆 is filed under 午餐 by a rule.
+    void refundsPairOnlyWithWrittenExpenses_data()
+    {
+        const QString expense
+            = QStringLiteral("2024-03-01 12:00:00,商户消费,面馆,牛肉面,支出,¥88.00,零钱,支付成功,E1,M1,/");
+        const QString refund
+            = QStringLiteral("2024-03-02 09:00:00,商户消费-退款,面馆,退款,收入,¥20.00,零钱,已退款,R1,M1,/");
+        auto with = [](QString row, int field, const QString &value) {
+            QStringList f = row.split(QLatin1Char(','));
+            f[field] = value;
+            return f.join(QLatin1Char(','));
+        };
+        enum { Time = 0, Amount = 5, Method = 6, Status = 7, Id = 8, Order = 9 };
+        QTest::addColumn<QStringList>("earlier"); // a bill imported before
+        QTest::addColumn<QStringList>("rows");    // the bill, from line 3
+        QTest::addColumn<bool>("handTyped");      // 面馆, 88 yuan typed on the wallet on 2024-03-01
+        QTest::addColumn<bool>("accountless");    // no default account: unmapped methods have none
+        QTest::addColumn<int>("ticked");          // a possible duplicate the user ticks
+        QTest::addColumn<bool>("incomePicked");   // an income category picked for the refund by hand
+        QTest::addColumn<int>("refundLine");
+        QTest::addColumn<QString>("outcome"); // "退款", "收入" or "跳过"
+        QTest::addColumn<int>("toWrite");
+        const QStringList none;
+        QTest::newRow("expense listed first")
+            << none << QStringList{expense, refund} << false << false << 0 << false << 4 << "退款" << 2;
+        QTest::newRow("refund listed first")
+            << none << QStringList{refund, expense} << false << false << 0 << false << 3 << "退款" << 2;
+        QTest::newRow("expense has no account")
+            << none << QStringList{with(expense, Method, QStringLiteral("花呗")), refund} << false << true << 0 << false
+            << 4 << "收入" << 1;
+        QTest::newRow("expense refunded in full")
+            << none << QStringList{refund, with(expense, Status, QStringLiteral("已全额退款"))} << false << false << 0
+            << false << 3 << "跳过" << 0;
+        QTest::newRow("expense a possible duplicate, left out")
+            << none << QStringList{with(expense, Id, QStringLiteral("/")), refund} << true << false << 0 << false << 4
+            << "收入" << 1;
+        QTest::newRow("expense a possible duplicate, ticked")
+            << none << QStringList{with(expense, Id, QStringLiteral("/")), refund} << true << false << 3 << false << 4
+            << "退款" << 2;
+        QTest::newRow("ticked after an income category was picked")
+            << none << QStringList{with(expense, Id, QStringLiteral("/")), refund} << true << false << 3 << true << 4
+            << "退款" << 2;
+        QTest::newRow("expense imported before")
+            << QStringList{expense} << QStringList{refund} << false << false << 0 << false << 3 << "退款" << 1;
+        QTest::newRow("expense imported before and listed again")
+            << QStringList{expense} << QStringList{refund, expense} << false << false << 0 << false << 3 << "退款" << 1;
+        QTest::newRow("by counterparty, refund listed first")
+            << none << QStringList{with(refund, Order, QStringLiteral("/")), with(expense, Order, QStringLiteral("/"))}
+            << false << false << 0 << false << 3 << "退款" << 2;
+        QTest::newRow("the counterparty's only expense came after the refund")
+            << none
+            << QStringList{with(with(expense, Order, QStringLiteral("/")), Time, QStringLiteral("2024-03-05 12:00:00")),
+                           with(refund, Order, QStringLiteral("/"))}
+            << false << false << 0 << false << 4 << "收入" << 2;
+        QTest::newRow("no expense anywhere")
+            << none << QStringList{refund} << false << false << 0 << false << 3 << "收入" << 1;
+    }
+    void refundsPairOnlyWithWrittenExpenses()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, handTyped);
+        QFETCH(bool, accountless);
+        QFETCH(int, ticked);
+        QFETCH(bool, incomePicked);
+        QFETCH(int, refundLine);
+        QFETCH(QString, outcome);
+        QFETCH(int, toWrite);
+        Book b;
+        QTemporaryDir dir;
+        auto bill = [&dir](const QString &name, const QStringList &lines) {
+            const QString path = dir.filePath(name);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                return BillRead();
+            f.write(QStringLiteral("----------------------微信支付账单明细列表--------------------\n"
+                                   "交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,"
+                                   "备注\n%1\n")
+                        .arg(lines.join(QLatin1Char('\n')))
+                        .toUtf8());
+            f.close();
+            return BillReaders::ReadFile(path);
+        };
+        const int lunch = b.category(QStringLiteral("午餐"));
+        ImportChoices c = b.choices();
+        c.newRules.append({CategoryRule::Counterparty, QStringLiteral("面馆"), BusinessKind::Expense, lunch});
+        if (!earlier.isEmpty())
+            QCOMPARE(BillImport::Write(b.book.dm(),
+                                       ImportPlan::Build(b.book.db(), bill(QStringLiteral("earlier.csv"), earlier), c),
+                                       QStringLiteral("earlier.csv")),
+                     int(earlier.size()));
+        if (handTyped)
+            b.typeEntry(BusinessKind::Expense, b.wallet, QDateTime(QDate(2024, 3, 1), QTime(18, 0)), m("88"),
+                        QStringLiteral("面馆"));
+        if (accountless)
+            c.defaultAccount = 0;
+        if (ticked != 0)
+            c.tickedLines.insert(ticked);
+        if (incomePicked)
+            c.categoryByLine.insert(refundLine, b.category(QStringLiteral("奖金")));
+        const BillRead read = bill(QStringLiteral("bill.csv"), rows);
+        QVERIFY2(read.ok() && read.bad.isEmpty(), qPrintable(read.error));
+        const ImportPlan plan = ImportPlan::Build(b.book.db(), read, c);
+        const PlannedRow *r = rowAt(plan, refundLine);
+        QVERIFY(r);
+        const QString got = r->state == RowState::Skipped    ? QStringLiteral("跳过")
+                            : r->shape == EntryShape::Refund ? QStringLiteral("退款")
+                            : r->shape == EntryShape::Income ? QStringLiteral("收入")
+                                                             : QStringLiteral("?");
+        QCOMPARE(got, outcome);
+        QCOMPARE(plan.toWrite(), toWrite);
+        if (outcome == QStringLiteral("退款"))
+            QCOMPARE(r->categoryId, lunch);
+        else if (outcome == QStringLiteral("收入"))
+            QVERIFY(r->categoryId != lunch);
+
+        // written: the refund is an expense batch with a negative line, or an income
+        QCOMPARE(BillImport::Write(b.book.dm(), plan, QStringLiteral("bill.csv")), toWrite);
+        QSqlQuery q = sql::exec(b.book.db(),
+                                QStringLiteral("select a.FinaItemType, d.OccurBal, d.FinaItemID from tFinaBatch a "
+                                               "join tFinaDetail d on d.BatchNo=a.BatchNo where a.MyMemo like ?"),
+                                {QStringLiteral("%交易单号 R1%")});
+        if (outcome == QStringLiteral("跳过")) {
+            QVERIFY(!q.next());
+        } else {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(),
+                     stored(outcome == QStringLiteral("退款") ? BusinessKind::Expense : BusinessKind::Income));
+            QCOMPARE(Money::fromVariant(q.value(1)), outcome == QStringLiteral("退款") ? m("-20") : m("20"));
+        }
+        QVERIFY(b.chainsHold());
+    }
+
     // A category the user chose is kept as a rule; without a rule the category used most
     // with the same counterparty is proposed; else "待分类".
     void categoriesLearned()

@@ -1,6 +1,7 @@
 #include "../FeatureFixture.h"
 
 #include "core/data/Sql.h"
+#include "core/entry/IncomeExpenseEntry.h"
 #include "core/import/BillImport.h"
 #include "core/ledger/Accounts.h"
 #include "ui/import/ImportFeature.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lumeno;
@@ -194,6 +196,57 @@ private slots:
         f.run(QStringLiteral("FinaImportAction"));
         QVERIFY(!mapped);
         QVERIFY(previewed);
+    }
+
+    // A refund stays an income while its expense, a possible duplicate, is left out;
+    // ticking the expense in the preview makes the refund a negative line on its category.
+    void tickingAnExpenseMakesItsRefundALine()
+    {
+        Fixture f;
+        const int lunch
+            = f.book.scalar(QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName='午餐'")).toInt();
+        IncomeExpenseEntry typed(f.book.dm());
+        QVERIFY(typed.OpenNew(BusinessKind::Expense, lunch));
+        typed.finaId = f.wallet;
+        typed.busiDate = QDateTime(QDate(2024, 3, 1), QTime(18, 0));
+        typed.batchName = QStringLiteral("面馆");
+        typed.SetLineAmount(0, Money::fromUnits(88));
+        QVERIFY(typed.Post());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("----------------------微信支付账单明细列表--------------------\n"
+                           "交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注\n"
+                           "2024-03-02 09:00:00,商户消费-退款,面馆,退款,收入,¥20.00,零钱,已退款,R1,M1,/\n"
+                           "2024-03-01 12:00:00,商户消费,面馆,牛肉面,支出,¥88.00,零钱,支付成功,/,M1,/\n")
+                .toUtf8());
+        file.close();
+        f.prompter.fileNames << path;
+        bool shown = false;
+        ImportFeature::setShownHook([&](TImportForm &form) {
+            shown = true;
+            form.accountBox()->setCurrentIndex(form.accountBox()->findData(f.wallet));
+            const QModelIndex refund = form.model()->index(f.previewRow(form, 3), ImportPreviewModel::Flow);
+            QCOMPARE(refund.data().toString(), QStringLiteral("收入"));
+            QVERIFY(form.summaryLabel()->text().contains(QStringLiteral("将导入 1")));
+            const QModelIndex tick = form.model()->index(f.previewRow(form, 4), ImportPreviewModel::Chosen);
+            QVERIFY(form.model()->flags(tick) & Qt::ItemIsUserCheckable);
+            QVERIFY(form.model()->setData(tick, Qt::Checked, Qt::CheckStateRole));
+            QTRY_VERIFY(form.summaryLabel()->text().contains(QStringLiteral("将导入 2")));
+            QCOMPARE(form.model()->index(f.previewRow(form, 3), ImportPreviewModel::Flow).data().toString(),
+                     QStringLiteral("退款"));
+            QTest::mouseClick(form.importButton(), Qt::LeftButton);
+        });
+        f.run(QStringLiteral("FinaImportAction"));
+        QVERIFY(shown);
+        // 1000 - 88 typed - 88 ticked + 20 back
+        QCOMPARE(f.balance(f.wallet), Money::fromUnits(844));
+        QCOMPARE(Money::fromVariant(f.book.scalar(
+                     QStringLiteral("select d.OccurBal from tFinaDetail d join tFinaBatch a on a.BatchNo=d.BatchNo "
+                                    "where a.MyMemo like '%R1%' and a.FinaItemType=2"))),
+                 Money::fromUnits(-20));
     }
 
     void unreadableFileIsRefused()
