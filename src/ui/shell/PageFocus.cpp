@@ -76,10 +76,18 @@ void PageFocus::keepStatusBarLast()
     // after it; the status bar's fields are moved to the end of the window's chain.
     if (!m_window || !m_statusBar)
         return;
+    // The chain is only rearranged between widgets that take the focus themselves.
+    const auto movable = [](const QWidget *w) { return w->focusPolicy() != Qt::NoFocus && !w->focusProxy(); };
+    QWidget *last = nullptr;
+    for (QWidget *w = m_window->previousInFocusChain(); w && w != m_window && !last; w = w->previousInFocusChain())
+        if (movable(w))
+            last = w;
     for (QWidget *w : chainWithin(m_statusBar)) {
-        QWidget *last = m_window->previousInFocusChain();
-        if (last != w)
+        if (!movable(w))
+            continue;
+        if (last && last != w)
             QWidget::setTabOrder(last, w);
+        last = w;
     }
 }
 

@@ -82,8 +82,16 @@ GroupBarLink *GroupBar::adopt(int group, GroupBarLink *link)
     if (link->objectName().isEmpty())
         link->setObjectName(link->text());
     link->setCompact(m_compact);
+    // Items added after the window was built would otherwise join the end of the window's
+    // Tab order, behind the pages and the status bar; each follows the item before it.
+    GroupBarLink *before = nullptr;
+    for (int i = group; i >= 0 && !before; --i)
+        if (!m_groups[i].items.isEmpty())
+            before = m_groups[i].items.constLast();
     g.layout->addWidget(link);
     g.items.append(link);
+    if (before)
+        QWidget::setTabOrder(before, link);
     link->installEventFilter(this);
     connect(link, &GroupBarLink::activated, this, [this, link] {
         setSelectedItem(link);

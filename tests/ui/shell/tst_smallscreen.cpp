@@ -12,6 +12,7 @@
 #include "ui/ledger/LedgerFeature.h"
 #include "ui/ledger/LedgerPage.h"
 #include "ui/reports/KindStatisticsTab.h"
+#include "ui/reports/QueryFeature.h"
 #include "ui/shell/MainStatusBar.h"
 #include "ui/shell/TfrmMain.h"
 #include "ui/shell/WelcomePage.h"
@@ -145,14 +146,17 @@ private slots:
         Book b;
         TfrmMain &w = b.open(available);
         ui::DataGrid *grid = nullptr;
-        if (page == QLatin1String("记账")) {
+        if (page == QStringLiteral("记账")) {
             b.clickTab(TfrmMain::LedgerIndex);
             grid = ui::LedgerFeature::of(w)->page()->grid();
         } else {
-            w.runItem(page);
-            const QString tab = page == QLatin1String("月份收支统计") ? QStringLiteral("MonthStatisticsTab")
-                                                                      : QStringLiteral("YearStatisticsTab");
-            auto *t = w.findChild<ui::KindStatisticsTab *>(tab);
+            b.clickTab(TfrmMain::QueryIndex);
+            const auto tab = page == QStringLiteral("月份收支统计") ? ui::QueryFeature::MonthStat
+                                                                    : ui::QueryFeature::YearStat;
+            w.actions().UpdateEnabled();
+            w.actions().action(ui::QueryFeature::actionName(tab))->trigger();
+            auto *t = w.findChild<ui::KindStatisticsTab *>(
+                ui::QueryFeature::actionName(tab).replace(QStringLiteral("Action"), QStringLiteral("Tab")));
             QVERIFY(t);
             grid = t->grid();
         }
@@ -192,6 +196,7 @@ private slots:
 
         b.clickTab(TfrmMain::LedgerIndex);
         QTRY_VERIFY(ui::LedgerFeature::of(w)->page()->grid()->view()->hasFocus());
+        QCoreApplication::processEvents(); // the page's own focus is given once the change is over
 
         // From the group bar's last item the next stop is inside the page, and the status
         // bar's pane comes after every field of the page.
@@ -211,7 +216,7 @@ private slots:
             if (w.groupBar(TfrmMain::LedgerIndex)->isAncestorOf(chain[i]))
                 lastOfBar = i;
         }
-        QVERIFY(lastOfBar >= 0 && lastOfPage > lastOfBar);
+        QVERIFY2(lastOfBar >= 0 && lastOfPage > lastOfBar, qPrintable(QStringLiteral("bar %1 page %2 help %3").arg(lastOfBar).arg(lastOfPage).arg(helpAt)));
         QVERIFY2(helpAt > lastOfPage, qPrintable(QStringLiteral("%1 before %2").arg(helpAt).arg(lastOfPage)));
         QVERIFY(area->isAncestorOf(chain.value(lastOfBar + 1)));
     }
