@@ -31,6 +31,9 @@ struct BillRow {
     QString remark;
     QString externalId; // the bill's own transaction number; empty when it has none
     QString orderRef;   // the merchant's order number, which a refund shares with its payment
+    // The account a file of several accounts lists the row under (its payment method
+    // then): a transfer between two of them is listed under each. Empty otherwise.
+    QString listedUnder;
 };
 
 struct BadRow {

@@ -84,6 +84,7 @@ struct BookEntry {
     QDateTime date;
     QString name;
     bool imported = false;
+    int other = 0; // a transfer's other account; 0 for an income or expense
 };
 
 } // namespace
@@ -286,42 +287,132 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
         plan.m_rows.append(p);
     }
 
+    // A file of several accounts lists a transfer between two of them under each: the row
+    // listed under the receiving account is the same movement as one listed under the
+    // paying account (same accounts and amount, within a day), whichever comes first.
+    auto byTime = [](const PlannedRow *a, const PlannedRow *b) {
+        return a->row.time != b->row.time ? a->row.time < b->row.time : a->row.line < b->row.line;
+    };
+    {
+        QList<PlannedRow *> paying;
+        QList<PlannedRow *> receiving;
+        for (PlannedRow &p : plan.m_rows) {
+            if (p.state != RowState::New || p.shape != EntryShape::Transfer || !p.row.externalId.isEmpty()
+                || p.row.listedUnder.isEmpty())
+                continue;
+            const int own = account(p.row.listedUnder);
+            if (own == p.finaId)
+                paying.append(&p);
+            else if (own == p.toFinaId)
+                receiving.append(&p);
+        }
+        std::sort(paying.begin(), paying.end(), byTime);
+        std::sort(receiving.begin(), receiving.end(), byTime);
+        QSet<const PlannedRow *> paired;
+        for (PlannedRow *in : std::as_const(receiving)) {
+            const PlannedRow *best = nullptr;
+            qint64 bestDays = 2;
+            for (const PlannedRow *out : std::as_const(paying)) {
+                if (paired.contains(out) || out->finaId != in->finaId || out->toFinaId != in->toFinaId
+                    || out->row.amount != in->row.amount)
+                    continue;
+                const qint64 days = std::abs(out->row.time.date().daysTo(in->row.time.date()));
+                if (days < bestDays) {
+                    best = out;
+                    bestDays = days;
+                }
+            }
+            if (best) {
+                paired.insert(best);
+                in->state = RowState::Duplicate;
+                in->reason = QStringLiteral("与第 %1 行是同一笔转账（两个账户各列一次）").arg(best->row.line);
+            }
+        }
+    }
+
     // Rows without a number: the same amount on the same account within a day of an
-    // entry already in the book; an earlier import must also name the same counterparty.
-    QMultiHash<QString, BookEntry> book;
-    bool needBook = false;
-    for (const PlannedRow &p : std::as_const(plan.m_rows))
-        needBook = needBook || (p.state == RowState::New && p.row.externalId.isEmpty());
-    if (needBook && first.isValid()) {
+    // entry already in the book, each entry answering for one row. An entry imported
+    // before must also name the same counterparty. A transfer in the book and an income
+    // or expense on one of its accounts can be the same movement seen from two sides.
+    QList<BookEntry> book;
+    QMultiHash<QString, int> bookAt; // account and signed amount → entry
+    auto bookKey = [](int finaId, Money amount) {
+        return QString::number(finaId) + QLatin1Char('|') + QString::number(amount.raw());
+    };
+    QList<PlannedRow *> open;
+    for (PlannedRow &p : plan.m_rows)
+        if (p.state == RowState::New && p.row.externalId.isEmpty())
+            open.append(&p);
+    if (!open.isEmpty() && first.isValid()) {
         const QString importedJoin
             = tables ? QStringLiteral("exists(select 1 from tImportEntry e where e.BatchNo=b.BatchNo)")
                      : QStringLiteral("0");
-        QSqlQuery q = sql::exec(db,
-                                QStringLiteral("select b.FinaID, b.OccurBal, b.BusiDate, b.BatchName, %1 "
-                                               "from tFinaBatch b where b.BusiDate between ? and ? "
-                                               "and b.FinaItemType in (1, 2) and b.BatchNo<>0")
-                                    .arg(importedJoin),
-                                {sql::dateTimeText(QDateTime(first.date().addDays(-1), QTime(0, 0))),
-                                 sql::dateTimeText(QDateTime(last.date().addDays(2), QTime(0, 0)))});
-        while (q.next())
-            book.insert(q.value(0).toString() + QLatin1Char('|') + QString::number(q.value(1).toLongLong()),
-                        {sql::parseDateTime(q.value(2)), q.value(3).toString(), q.value(4).toBool()});
+        QSqlQuery q = sql::exec(
+            db,
+            QStringLiteral("select b.FinaID, b.OccurBal, b.BusiDate, b.BatchName, b.BatchNo<>0 and %1, "
+                           "coalesce(o.FinaID, 0) from tFinaBatch b left join tFinaBatch o on b.SpeciID>0 and "
+                           "o.SpeciID=b.SpeciID and o.ID<>b.ID where b.BusiDate between ? and ? "
+                           "and ((b.FinaItemType in (1, 2) and b.BatchNo<>0) or b.SpeciID>0)")
+                .arg(importedJoin),
+            {sql::dateTimeText(QDateTime(first.date().addDays(-1), QTime(0, 0))),
+             sql::dateTimeText(QDateTime(last.date().addDays(2), QTime(0, 0)))});
+        while (q.next()) {
+            bookAt.insert(bookKey(q.value(0).toInt(), Money::fromVariant(q.value(1))), int(book.size()));
+            book.append(
+                {sql::parseDateTime(q.value(2)), q.value(3).toString(), q.value(4).toBool(), q.value(5).toInt()});
+        }
     }
-    for (PlannedRow &p : plan.m_rows) {
-        if (p.state == RowState::New && p.row.externalId.isEmpty() && p.shape != EntryShape::Transfer) {
-            const Money signedAmount = p.shape == EntryShape::Expense ? -p.row.amount : p.row.amount;
-            const auto range
-                = book.equal_range(QString::number(p.finaId) + QLatin1Char('|') + QString::number(signedAmount.raw()));
-            for (auto it = range.first; it != range.second; ++it) {
-                const qint64 days = std::abs(it->date.date().daysTo(p.row.time.date()));
-                if (days <= 1 && (!it->imported || it->name == p.row.counterparty.left(50))) {
-                    p.state = RowState::PossibleDuplicate;
-                    p.reason = QStringLiteral("%1 已有同额记录「%2」")
-                                   .arg(it->date.toString(QStringLiteral("yyyy-MM-dd")), it->name);
-                    break;
+    std::sort(open.begin(), open.end(), byTime);
+    QSet<int> answered;
+    for (PlannedRow *p : std::as_const(open)) {
+        const bool transfer = p->shape == EntryShape::Transfer;
+        // the nearest fitting entry, one imported under the same name or a transfer between
+        // the same accounts before any other
+        int best = -1;
+        qint64 bestRank = 0;
+        auto consider = [&](int finaId, Money amount, const auto &fitsRow) {
+            const QString key = bookKey(finaId, amount);
+            for (auto it = bookAt.constFind(key); it != bookAt.constEnd() && it.key() == key; ++it) {
+                const BookEntry &e = book[*it];
+                const qint64 days = std::abs(e.date.date().daysTo(p->row.time.date()));
+                if (days > 1 || answered.contains(*it))
+                    continue;
+                const std::optional<bool> close = fitsRow(e);
+                if (!close)
+                    continue;
+                const qint64 rank = (*close ? 0 : 10) + days;
+                if (best < 0 || rank < bestRank) {
+                    best = *it;
+                    bestRank = rank;
                 }
             }
+        };
+        if (transfer) {
+            consider(p->finaId, -p->row.amount, [p](const BookEntry &e) -> std::optional<bool> {
+                if (e.other == p->toFinaId)
+                    return true;
+                return e.other == 0 ? std::optional<bool>(false) : std::nullopt;
+            });
+            consider(p->toFinaId, p->row.amount, [](const BookEntry &e) -> std::optional<bool> {
+                return e.other == 0 ? std::optional<bool>(false) : std::nullopt;
+            });
+        } else {
+            const Money signedAmount = p->shape == EntryShape::Expense ? -p->row.amount : p->row.amount;
+            const QString name = p->row.counterparty.left(50);
+            consider(p->finaId, signedAmount, [&name](const BookEntry &e) -> std::optional<bool> {
+                if (e.other != 0 || !e.imported)
+                    return false;
+                return e.name == name ? std::optional<bool>(true) : std::nullopt;
+            });
         }
+        if (best >= 0) {
+            answered.insert(best);
+            p->state = RowState::PossibleDuplicate;
+            p->reason = QStringLiteral("%1 已有同额记录「%2」")
+                            .arg(book[best].date.toString(QStringLiteral("yyyy-MM-dd")), book[best].name);
+        }
+    }
+    for (PlannedRow &p : plan.m_rows) {
         p.chosen = p.state == RowState::New
                    || (p.state == RowState::PossibleDuplicate && choices.tickedLines.contains(p.row.line));
     }

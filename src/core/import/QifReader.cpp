@@ -63,6 +63,8 @@ BillRead QifReader::read(const BillFile &file) const
 
     bool readable = true;
     bool accountBlock = false;
+    bool accountList = false; // between !Option:AutoSwitch and !Clear:AutoSwitch: the list of accounts
+    QString account;          // the account the following rows are listed under, when the file names it
     BillRow row;
     bool any = false;
     bool amountSeen = false;
@@ -73,17 +75,30 @@ BillRead QifReader::read(const BillFile &file) const
         if (l.isEmpty())
             continue;
         if (l.startsWith(QLatin1Char('!'))) {
+            if (l.startsWith(QLatin1String("!Option:AutoSwitch"), Qt::CaseInsensitive))
+                accountList = true;
+            else if (l.startsWith(QLatin1String("!Clear:AutoSwitch"), Qt::CaseInsensitive))
+                accountList = false;
             accountBlock = l.startsWith(QLatin1String("!Account"), Qt::CaseInsensitive);
+            if (accountBlock && !accountList)
+                account.clear();
             // settings (!Option, !Clear) and account lists carry no transactions
             if (l.startsWith(QLatin1String("!Type:"), Qt::CaseInsensitive))
                 readable = readableSection(l);
             continue;
         }
-        if (accountBlock || !readable) {
-            if (l.startsWith(QLatin1Char('^')))
+        if (accountList)
+            continue;
+        if (accountBlock) {
+            // the account whose rows follow
+            if (l.startsWith(QLatin1Char('N')))
+                account = l.mid(1).trimmed();
+            else if (l.startsWith(QLatin1Char('^')))
                 accountBlock = false;
             continue;
         }
+        if (!readable)
+            continue;
         if (!any) {
             row = BillRow{};
             row.line = i + 1;
@@ -130,14 +145,22 @@ BillRead QifReader::read(const BillFile &file) const
                 out.bad.append({row.line, QStringLiteral("没有金额")});
                 break;
             }
+            // A file of several accounts names each one as "[账户]", as its transfers do: the
+            // rows are entered on the account that name is mapped to.
+            const QString own = account.isEmpty() ? QString() : QLatin1Char('[') + account + QLatin1Char(']');
+            row.method = own;
+            row.listedUnder = own;
             // "[账户]" as the category moves money between two accounts.
             if (row.txType.startsWith(QLatin1Char('[')) && row.txType.endsWith(QLatin1Char(']'))) {
                 const QString other = row.txType;
                 row.txType = QStringLiteral("转账");
-                if (row.flow == BillFlow::Expense)
+                if (row.flow == BillFlow::Expense) {
                     row.counterparty = other; // from this account to the other
-                else
+                } else {
                     row.method = other; // from the other into this one
+                    if (!own.isEmpty())
+                        row.counterparty = own;
+                }
                 row.flow = BillFlow::Neutral;
             }
             if (row.item.isEmpty())

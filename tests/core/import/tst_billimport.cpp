@@ -378,6 +378,10 @@ private slots:
         QCOMPARE(b.balance(credit), m("-300"));
         QCOMPARE(b.balance(b.card), m("26265.5"));
         QVERIFY(b.chainsHold());
+        // the same file again: the rows and the transfer, which carry no numbers, are in the book
+        const ImportPlan again = ImportPlan::Build(b.book.db(), r, c);
+        QCOMPARE(again.toWrite(), 0);
+        QCOMPARE(again.rows()[2].state, RowState::PossibleDuplicate);
     }
 
     // OFX 1.x through libofx; the FITID makes a second import of the statement a duplicate.
@@ -648,6 +652,104 @@ private slots:
             plan = ImportPlan::Build(b.book.db(), plan.read(), c);
             QVERIFY(plan.rows().first().chosen);
         }
+    }
+
+    // A statement of several accounts lists each account's rows under its name, and a
+    // transfer between two of them once under each: every row goes to its own account,
+    // the transfer is written once whichever account comes first, the same file again
+    // writes nothing, and the card's own statement without numbers finds the transfer and
+    // the purchase in the book.
+    void qifOfTwoAccounts_data()
+    {
+        QTest::addColumn<bool>("cardFirst");
+        QTest::newRow("paying account listed first") << true;
+        QTest::newRow("receiving account listed first") << false;
+    }
+    void qifOfTwoAccounts()
+    {
+        QFETCH(bool, cardFirst);
+        const QString list = QStringLiteral("!Option:AutoSwitch\n!Account\nN招行卡\nTBank\n^\nN交行信用卡\nTCCard\n^\n"
+                                            "!Clear:AutoSwitch\n");
+        const QString cardRows
+            = QStringLiteral("!Account\nN招行卡\nTBank\n^\n!Type:Bank\nD2024-03-01\nT-120.00\nP超市\n^\n"
+                             "D2024-03-05\nT-500.00\nP还信用卡\nL[交行信用卡]\n^\n");
+        const QString creditRows
+            = QStringLiteral("!Account\nN交行信用卡\nTCCard\n^\n!Type:CCard\nD2024-03-02\nT-80.00\nP加油站\n^\n"
+                             "D2024-03-05\nT500.00\nP还款\nL[招行卡]\n^\n");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.qif"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((list + (cardFirst ? cardRows + creditRows : creditRows + cardRows)).toUtf8());
+        f.close();
+        const BillRead read = BillReaders::ReadFile(path);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.rows.size(), qsizetype(4));
+        QVERIFY(read.bad.isEmpty());
+
+        Book b;
+        const int credit = Accounts::Save(
+            b.book.dm(), {0, AccountType::Debt, QStringLiteral("交行信用卡"), m("-800"), QString()}, Money());
+        ImportChoices c = b.choices();
+        c.defaultAccount = b.card;
+        c.methodAccounts.insert(QStringLiteral("[招行卡]"), b.card);
+        c.methodAccounts.insert(QStringLiteral("[交行信用卡]"), credit);
+        const ImportPlan plan = ImportPlan::Build(b.book.db(), read, c);
+        QCOMPARE(plan.toWrite(), 3);
+        QCOMPARE(plan.duplicates(), 1);
+        QCOMPARE(BillImport::Write(b.book.dm(), plan, path), 3);
+        // card: 20000 - 120 - 500; credit card: -800 - 80 + 500
+        QCOMPARE(b.balance(b.card), m("19380"));
+        QCOMPARE(b.balance(credit), m("-380"));
+        QCOMPARE(b.book.scalar(QStringLiteral("select count(*) from tSpeciBusi")).toInt(), 1);
+        QVERIFY(b.chainsHold());
+
+        const QStringList before = b.balances();
+        const ImportPlan again = ImportPlan::Build(b.book.db(), BillReaders::ReadFile(path), c);
+        QCOMPARE(again.toWrite(), 0);
+        QCOMPARE(BillImport::Write(b.book.dm(), again, path), 0);
+        QCOMPARE(b.balances(), before);
+
+        BillRead statement;
+        statement.format = QStringLiteral("招商银行借记卡");
+        statement.source = QStringLiteral("csv");
+        for (const auto &[line, day, amount, name] :
+             {std::tuple{2, 1, "120", "超市"}, std::tuple{3, 5, "500", "交通银行信用卡还款"}}) {
+            BillRow row;
+            row.line = line;
+            row.time = QDateTime(QDate(2024, 3, day), QTime(0, 0));
+            row.amount = m(amount);
+            row.counterparty = QString::fromUtf8(name);
+            statement.rows.append(row);
+        }
+        const ImportPlan cardStatement = ImportPlan::Build(b.book.db(), statement, c);
+        for (const PlannedRow &p : cardStatement.rows())
+            QCOMPARE(p.state, RowState::PossibleDuplicate);
+    }
+
+    // One entry in the book answers for one row of a bill: of two equal rows on the same
+    // day with one such entry typed by hand, one is a possible duplicate, the other new.
+    void aBookEntryAnswersForOneRow()
+    {
+        Book b;
+        b.typeEntry(BusinessKind::Expense, b.wallet, QDateTime(QDate(2024, 5, 10), QTime(8, 0)), m("25"),
+                    QStringLiteral("咖啡"));
+        BillRead read;
+        read.source = QStringLiteral("csv");
+        for (int line : {2, 3}) {
+            BillRow row;
+            row.line = line;
+            row.time = QDateTime(QDate(2024, 5, 10), QTime(8 + line, 0));
+            row.amount = m("25");
+            row.counterparty = QStringLiteral("咖啡店");
+            read.rows.append(row);
+        }
+        const ImportPlan plan = ImportPlan::Build(b.book.db(), read, b.choices());
+        QCOMPARE(plan.toWrite(), 1);
+        QCOMPARE(plan.duplicates(), 1);
+        // a second import of both finds both
+        QCOMPARE(BillImport::Write(b.book.dm(), plan, QStringLiteral("a.csv")), 1);
+        QCOMPARE(ImportPlan::Build(b.book.db(), read, b.choices()).toWrite(), 0);
     }
 
     // A refund is a negative line on its expense's category only when that expense is in
