@@ -3,6 +3,8 @@
 #include "core/data/ImportSchema.h"
 #include "core/data/Sql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMultiHash>
 #include <optional>
 
@@ -171,15 +173,21 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
     for (const BillRow &r : read.rows)
         names.insert(r.counterparty.left(50));
     QHash<QString, std::pair<int, int>> mostUsed; // kind + name → (category, count)
-    {
-        QSqlQuery q = sql::exec(db, QStringLiteral("select a.BatchName, a.FinaItemType, d.FinaItemID, count(*) "
-                                                   "from tFinaBatch a join tFinaDetail d on d.BatchNo=a.BatchNo "
-                                                   "where a.FinaItemType in (1, 2) and a.BatchNo<>0 "
-                                                   "group by a.BatchName, a.FinaItemType, d.FinaItemID"));
+    if (!names.isEmpty()) {
+        // Only the batches of the bill's own counterparties are counted: the names go to
+        // the book as one bound list.
+        QJsonArray list;
+        for (const QString &name : std::as_const(names))
+            list.append(name);
+        QSqlQuery q = sql::exec(db,
+                                QStringLiteral("select a.BatchName, a.FinaItemType, d.FinaItemID, count(*) "
+                                               "from tFinaBatch a join tFinaDetail d on d.BatchNo=a.BatchNo "
+                                               "where a.BatchName in (select value from json_each(?)) "
+                                               "and a.FinaItemType in (1, 2) and a.BatchNo<>0 "
+                                               "group by a.BatchName, a.FinaItemType, d.FinaItemID"),
+                                {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
         while (q.next()) {
             const QString name = q.value(0).toString();
-            if (!names.contains(name))
-                continue;
             const int cat = q.value(2).toInt();
             const int type = liveCategories.value(cat, -1);
             if (type != 1 && type != 2 && type != 3)
@@ -229,6 +237,7 @@ ImportPlan ImportPlan::Build(const QSqlDatabase &db, const BillRead &read, const
     };
 
     QSet<QString> seenIds;
+    plan.m_rows.reserve(read.rows.size());
     QDateTime first;
     QDateTime last;
     for (const BillRow &r : read.rows) {
