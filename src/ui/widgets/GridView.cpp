@@ -109,9 +109,38 @@ bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     if (!QTableView::edit(index, trigger, event))
         return false;
     // Installed after the delegate's own filter, so it sees the editor's keys first.
-    if (QWidget *editor = indexWidget(index))
+    if (QWidget *editor = indexWidget(index)) {
         editor->installEventFilter(this);
+        if (!m_editorCells.contains(editor))
+            connect(editor, &QObject::destroyed, this, [this, editor] { m_editorCells.remove(editor); });
+        m_editorCells.insert(editor, QPersistentModelIndex(index));
+    }
     return true;
+}
+
+GridView::~GridView()
+{
+    // The editors go with the view's children, after this view's own members.
+    for (const QWidget *editor : m_editorCells.keys())
+        disconnect(editor, &QObject::destroyed, this, nullptr);
+}
+
+bool GridView::isOpenEditor(QWidget *editor) const
+{
+    const auto cell = m_editorCells.constFind(editor);
+    if (cell == m_editorCells.cend())
+        return true; // not one this view opened itself: the item view judges
+    return cell->isValid() && indexWidget(*cell) == editor;
+}
+
+void GridView::commitData(QWidget *editor)
+{
+    // Enter hands an editor's text over a moment later; by then a move to another cell, or
+    // the rows read again, may have closed the editor, and its text was taken (or dropped
+    // with the rows) already.
+    if (!isOpenEditor(editor))
+        return;
+    QTableView::commitData(editor);
 }
 
 bool GridView::eventFilter(QObject *watched, QEvent *event)
@@ -135,6 +164,8 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (!isOpenEditor(editor))
+        return;
     const bool tabbing = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     const bool forward = m_leaving != 0 ? m_leaving > 0 : hint == QAbstractItemDelegate::EditNextItem;
     const bool leaving = m_leaving != 0 || (tabbing && !stepCell(forward).isValid());

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -419,9 +420,11 @@ private slots:
     }
 
     // Enter in the 网址 cell takes the address, as in every other cell, instead of starting
-    // a second line; what is kept has no line break.
+    // a second line; what is kept has no line break. The move to the next cell waits for the
+    // editor's own commit, so no editor is committed to the view after it was closed.
     void enterInTheAddressCellTakesIt()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
         RecordsFixture f;
         f.open();
         f.run(QStringLiteral("WebInfoAction"));
@@ -441,6 +444,7 @@ private slots:
         QTest::keyClicks(line, QStringLiteral("https://bank.test/"));
         QTest::keyClick(line, Qt::Key_Return);
         QTRY_VERIFY(!view->indexWidget(cell));
+        QTRY_VERIFY(view->currentIndex().column() > cell.column());
         QCOMPARE(view->model()->index(0, cell.column()).data(Qt::EditRole).toString(),
                  QStringLiteral("https://bank.test/"));
         page->book().Save();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -715,6 +716,45 @@ private slots:
         QCOMPARE(grid.currentValue(QStringLiteral("ID")).toInt(), 8);
         model.setQuery(QStringLiteral("select * from tFinaBatch"), db);
         QCOMPARE(grid.currentRow(), 0);
+    }
+
+    // Enter in a cell editor hands its text to the grid a moment later; a page that moves
+    // the current cell (or reads its rows again) at once closes the editor first. The late
+    // hand-over of that closed editor is dropped: the text is taken once, and nothing is
+    // committed to the grid for an editor it no longer has.
+    void enterThenAMoveCommitsOnce_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("current cell moved") << false;
+        QTest::newRow("rows read again") << true;
+    }
+    void enterThenAMoveCommitsOnce()
+    {
+        QFETCH(bool, reload);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        auto *model = ledgerModel(this);
+        TabbedWindow w(model);
+        w.grid->setEditable(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QTableView *view = w.grid->view();
+        const QModelIndex cell = view->model()->index(0, 0);
+        view->setFocus();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(cell));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("bonus"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (reload) {
+            model->setItem(0, 0, new QStandardItem(QStringLiteral("工资")));
+            view->reset();
+        } else {
+            view->setCurrentIndex(view->model()->index(1, 0));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!view->indexWidget(cell));
+        QCOMPARE(model->index(0, 0).data().toString(), reload ? QStringLiteral("工资") : QStringLiteral("bonus"));
     }
 };
 
