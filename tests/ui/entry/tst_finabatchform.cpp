@@ -380,6 +380,14 @@ private slots:
         combo = qobject_cast<QComboBox *>(editCell(form, 0, 1));
         QToolButton *button = combo->findChild<QToolButton *>(QStringLiteral("categoryPickButton"));
         QVERIFY(button);
+        // The editor covers its whole cell, and the chosen name stays readable left of the button.
+        form.resize(900, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(button->isVisible());
+        QVERIFY(combo->width() >= view(form)->columnWidth(1) - 1); // less the grid line
+        QVERIFY2(button->geometry().left() >= combo->fontMetrics().horizontalAdvance(combo->currentText()) + 4,
+                 qPrintable(QStringLiteral("button at %1 of %2").arg(button->geometry().left()).arg(combo->width())));
         button->click();
         ui::CategoryPicker::setShownHook({});
         QCOMPARE(offered, QStringLiteral("午餐"));
