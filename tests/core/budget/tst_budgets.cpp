@@ -6,6 +6,7 @@
 #include "core/data/Sql.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/reports/CategoryStatistics.h"
+#include "TestMoney.h"
 
 #include <QTest>
 
@@ -23,10 +24,7 @@ QStringList strings(std::initializer_list<const char *> texts)
     return list;
 }
 
-Money yuan(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
+constexpr auto yuan = lumeno::test::m;
 
 QDate month(const char *text)
 {

@@ -5,6 +5,7 @@
 #include "core/data/Sql.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/Accounts.h"
+#include "TestMoney.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,10 +16,7 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 struct Fixture {
     TempBook book;

@@ -6,6 +6,7 @@
 #include "core/ledger/Accounts.h"
 #include "core/ledger/DeleteEntry.h"
 #include "core/ledger/Holdings.h"
+#include "TestMoney.h"
 
 #include <QTest>
 
@@ -15,10 +16,7 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 struct Fixture {
     TempBook book;

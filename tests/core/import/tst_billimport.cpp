@@ -8,6 +8,7 @@
 #include "core/import/BillReaders.h"
 #include "core/import/BillText.h"
 #include "core/ledger/Accounts.h"
+#include "TestMoney.h"
 
 #include <QTest>
 
@@ -22,10 +23,7 @@ QString fixture(const char *name)
     return QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/") + QString::fromLatin1(name);
 }
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 struct Book {
     TempBook book;

@@ -2,6 +2,7 @@
 
 #include "core/data/Sql.h"
 #include "core/ledger/Accounts.h"
+#include "TestMoney.h"
 
 #include <QTest>
 
@@ -9,10 +10,7 @@ using namespace lumeno;
 using lumeno::test::TempBook;
 
 namespace {
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 } // namespace
 
 class TestAccounts : public QObject

@@ -7,6 +7,7 @@
 #include "core/ledger/DeleteEntry.h"
 #include "core/ledger/LedgerList.h"
 #include "core/ledger/RunningBalance.h"
+#include "TestMoney.h"
 
 #include <QTest>
 
@@ -15,10 +16,7 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 const QDate kToday(2026, 12, 9); // a Wednesday
 
 // A small book: batches written through the common writer, with chosen recording times.

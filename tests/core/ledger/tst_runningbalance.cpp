@@ -4,6 +4,7 @@
 #include "core/ledger/BalanceAdjustment.h"
 #include "core/ledger/DeleteEntry.h"
 #include "core/ledger/RunningBalance.h"
+#include "TestMoney.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -18,10 +19,7 @@ QDateTime at(const char *text)
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-Money m(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
+using lumeno::test::m;
 
 // A batch row written directly, as a fixture.
 int putBatch(TempBook &book, int finaId, int batchNo, const QDateTime &date, Money amount, Money curBal)

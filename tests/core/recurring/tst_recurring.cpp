@@ -6,6 +6,7 @@
 #include "core/recurring/RecurRule.h"
 #include "core/recurring/RecurTemplate.h"
 #include "core/recurring/RecurringPosting.h"
+#include "TestMoney.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -25,10 +26,7 @@ QStringList strings(std::initializer_list<const char *> texts)
     return list;
 }
 
-Money yuan(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
+constexpr auto yuan = lumeno::test::m;
 
 QDate day(const char *text)
 {

@@ -5,6 +5,7 @@
 #include "core/ledger/Accounts.h"
 #include "core/ledger/RunningBalance.h"
 #include "core/reports/BalanceTrend.h"
+#include "TestMoney.h"
 
 #include <QTest>
 
@@ -14,10 +15,7 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 // "MM-dd=balance" for the points whose balance differs from the point before.
 QStringList steps(const QList<TrendPoint> &points)

@@ -7,6 +7,7 @@
 #include "core/data/Sql.h"
 #include "core/reports/LedgerQueries.h"
 #include "core/reports/QueryChoices.h"
+#include "TestMoney.h"
 
 #include <QTest>
 
@@ -15,10 +16,7 @@ using lumeno::test::TempBook;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 // A book with three accounts, a category tree of its own and entries in December 2026.
 struct Book {

@@ -11,6 +11,7 @@
 #include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
+#include "TestMoney.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -22,10 +23,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
+using lumeno::test::m;
 
 // A logged-in window with every feature installed over a book with a wallet and an
 // investment account.

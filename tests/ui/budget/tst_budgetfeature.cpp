@@ -11,6 +11,7 @@
 #include "ui/budget/BudgetStatTab.h"
 #include "ui/shell/MainStatusBar.h"
 #include "ui/shell/ShellConveniences.h"
+#include "TestMoney.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -27,10 +28,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money yuan(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+constexpr auto yuan = lumeno::test::m;
 
 QDate thisMonth()
 {

@@ -11,6 +11,7 @@
 #include "ui/entry/TFinaBatchFormCategoryDelegate.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
+#include "TestMoney.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,10 +32,7 @@ using lumeno::ui::TFinaBatchForm;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 struct Fixture {
     TempBook book;

@@ -14,6 +14,7 @@
 #include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyEdit.h"
+#include "TestMoney.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -26,10 +27,7 @@ using lumeno::ui::TSpeciBusiForm;
 
 namespace {
 
-Money m(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
+using lumeno::test::m;
 
 // A logged-in window with every feature installed, on the 记账 page, over a book with a
 // wallet of 800, a salary card of 1000 and a debt account.

@@ -13,6 +13,7 @@
 #include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
+#include "TestMoney.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,10 +26,7 @@ using lumeno::ui::TStockBatchForm;
 
 namespace {
 
-Money m(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
+using lumeno::test::m;
 
 // A logged-in window with every feature installed, on the 记账 page, over a book with a
 // wallet and an investment account of 20000.

@@ -10,6 +10,7 @@
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyEdit.h"
+#include "TestMoney.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -27,10 +28,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 const QDate kDay(2026, 6, 10);
 

@@ -16,6 +16,7 @@
 #include "ui/shell/PageControl.h"
 #include "ui/shell/TfrmMain.h"
 #include "ui/widgets/DataGrid.h"
+#include "TestMoney.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -29,10 +30,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 // Names written as one text, separated by spaces.
 QStringList names(const char *spaced)

@@ -14,6 +14,7 @@
 #include "ui/shell/TfrmMain.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBarLink.h"
+#include "TestMoney.h"
 
 #include <QDateEdit>
 #include <QTabBar>
@@ -25,10 +26,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 struct Keyboard : ShellFixture {
     int wallet = 0;

@@ -13,6 +13,7 @@
 #include "ui/ledger/LedgerPage.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBarLink.h"
+#include "TestMoney.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,10 +33,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 QDateTime daysFromNow(int days, int hour = 12)
 {

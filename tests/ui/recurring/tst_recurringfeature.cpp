@@ -15,6 +15,7 @@
 #include "ui/shell/MainStatusBar.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/MoneyEdit.h"
+#include "TestMoney.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,10 +35,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money yuan(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+constexpr auto yuan = lumeno::test::m;
 
 struct Book : ShellFixture {
     int wallet = 0;

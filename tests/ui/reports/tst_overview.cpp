@@ -9,6 +9,7 @@
 #include "ui/reports/TFinaReportForm.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/ReportChart.h"
+#include "TestMoney.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -22,10 +23,7 @@ using lumeno::ui::TFinaReportForm;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 QStringList column(ui::DataGrid *grid, int col)
 {

@@ -12,6 +12,7 @@
 #include "ui/reports/LedgerQueryTab.h"
 #include "ui/reports/QueryFeature.h"
 #include "ui/widgets/DataGrid.h"
+#include "TestMoney.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,10 +32,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 // This month's day `day`, as the page's default period covers it.
 QString thisMonth(int day, const char *time = "12:00:00")

@@ -19,6 +19,7 @@
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBar.h"
 #include "ui/widgets/ScreenFit.h"
+#include "TestMoney.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -33,10 +34,7 @@ using lumeno::ui::TfrmMain;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 // The screens' areas less their panels.
 void screenTable()

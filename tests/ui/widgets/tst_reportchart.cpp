@@ -1,4 +1,5 @@
 #include "ui/widgets/ReportChart.h"
+#include "TestMoney.h"
 
 #include <QChart>
 #include <QCoreApplication>
@@ -11,10 +12,7 @@ using namespace lumeno::ui;
 
 namespace {
 
-Money m(const char *t)
-{
-    return *Money::parse(QString::fromLatin1(t));
-}
+using lumeno::test::m;
 
 } // namespace
 
