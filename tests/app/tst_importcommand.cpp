@@ -68,6 +68,13 @@ void makeBook(const DataPaths &paths)
     QVERIFY(DataFile::LeaveAtRest(paths.dataFile()));
 }
 
+// The arguments that import `file` into the book at `paths` onto `account`.
+QStringList importArgs(const DataPaths &paths, const QString &file, const QString &account = QStringLiteral("微信零钱"))
+{
+    return {QStringLiteral("--data-dir"), paths.dir(), QStringLiteral("--import"), file, QStringLiteral("--account"),
+            account};
+}
+
 int entries(const DataPaths &paths)
 {
     return test::scalarIn(paths.dataFile(), QStringLiteral("select count(*) from tFinaBatch")).toInt();
@@ -94,9 +101,7 @@ private slots:
         QTemporaryDir home;
         const DataPaths paths(home.filePath(QStringLiteral("book")));
         makeBook(paths);
-        const QStringList args{QStringLiteral("--data-dir"), paths.dir(),
-                               QStringLiteral("--import"),   fixture("wechat.csv"),
-                               QStringLiteral("--account"),  QStringLiteral("微信零钱")};
+        const QStringList args = importArgs(paths, fixture("wechat.csv"));
 
         Run dry = runProgram(args + QStringList{QStringLiteral("--dry-run")}, home.path());
         QCOMPARE(dry.code, 0);
@@ -152,9 +157,7 @@ private slots:
             running = std::make_unique<app::SingleInstance>(paths.dir());
             QCOMPARE(running->claim(), app::SingleInstance::Claim::Claimed);
         }
-        const Run r = runProgram({QStringLiteral("--data-dir"), paths.dir(), QStringLiteral("--import"), file,
-                                  QStringLiteral("--account"), account},
-                                 home.path());
+        const Run r = runProgram(importArgs(paths, file, account), home.path());
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
@@ -173,9 +176,7 @@ private slots:
         QTemporaryDir home;
         const DataPaths paths(home.filePath(QStringLiteral("book")));
         makeBook(paths);
-        const QStringList args{QStringLiteral("--data-dir"), paths.dir(),
-                               QStringLiteral("--import"),   fixture("cmb.csv"),
-                               QStringLiteral("--account"),  QStringLiteral("微信零钱")};
+        const QStringList args = importArgs(paths, fixture("cmb.csv"));
         const Run refused = runProgram(args, home.path());
         QCOMPARE(refused.code, 4);
         QVERIFY2(refused.err.contains(QStringLiteral("列模板")), qPrintable(refused.err));
@@ -213,9 +214,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(wechat.left(wechat.indexOf("\"汉堡") + 8));
         f.close();
-        const Run r = runProgram({QStringLiteral("--data-dir"), paths.dir(), QStringLiteral("--import"), cut,
-                                  QStringLiteral("--account"), QStringLiteral("微信零钱")},
-                                 home.path());
+        const Run r = runProgram(importArgs(paths, cut), home.path());
         QCOMPARE(r.code, 4);
         QVERIFY2(r.err.contains(QStringLiteral("第 16 行")), qPrintable(r.err));
         QCOMPARE(entries(paths), 1);

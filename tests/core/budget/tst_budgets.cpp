@@ -6,7 +6,7 @@
 #include "core/data/Sql.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/reports/CategoryStatistics.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QTest>
 
@@ -16,13 +16,7 @@ using lumeno::test::TempBook;
 
 namespace {
 
-QStringList strings(std::initializer_list<const char *> texts)
-{
-    QStringList list;
-    for (const char *t : texts)
-        list << QString::fromUtf8(t);
-    return list;
-}
+using lumeno::test::strings;
 
 constexpr auto yuan = lumeno::test::m;
 

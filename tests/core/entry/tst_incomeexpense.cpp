@@ -5,7 +5,7 @@
 #include "core/data/Sql.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/Accounts.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "core/ledger/Accounts.h"
 #include "core/ledger/DeleteEntry.h"
 #include "core/ledger/Holdings.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QTest>
 

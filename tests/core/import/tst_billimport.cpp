@@ -8,7 +8,7 @@
 #include "core/import/BillReaders.h"
 #include "core/import/BillText.h"
 #include "core/ledger/Accounts.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QTest>
 

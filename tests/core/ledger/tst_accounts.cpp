@@ -2,7 +2,7 @@
 
 #include "core/data/Sql.h"
 #include "core/ledger/Accounts.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "core/ledger/DeleteEntry.h"
 #include "core/ledger/LedgerList.h"
 #include "core/ledger/RunningBalance.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QTest>
 

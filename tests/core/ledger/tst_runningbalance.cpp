@@ -4,7 +4,7 @@
 #include "core/ledger/BalanceAdjustment.h"
 #include "core/ledger/DeleteEntry.h"
 #include "core/ledger/RunningBalance.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QRandomGenerator>
 #include <QTest>

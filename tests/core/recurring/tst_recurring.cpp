@@ -6,7 +6,7 @@
 #include "core/recurring/RecurRule.h"
 #include "core/recurring/RecurTemplate.h"
 #include "core/recurring/RecurringPosting.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -18,13 +18,7 @@ using lumeno::test::TempBook;
 
 namespace {
 
-QStringList strings(std::initializer_list<const char *> texts)
-{
-    QStringList list;
-    for (const char *t : texts)
-        list << QString::fromUtf8(t);
-    return list;
-}
+using lumeno::test::strings;
 
 constexpr auto yuan = lumeno::test::m;
 

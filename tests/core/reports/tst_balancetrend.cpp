@@ -5,7 +5,7 @@
 #include "core/ledger/Accounts.h"
 #include "core/ledger/RunningBalance.h"
 #include "core/reports/BalanceTrend.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QTest>
 

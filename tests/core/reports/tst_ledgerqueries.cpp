@@ -7,7 +7,7 @@
 #include "core/data/Sql.h"
 #include "core/reports/LedgerQueries.h"
 #include "core/reports/QueryChoices.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QTest>
 

@@ -11,7 +11,7 @@
 #include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QLineEdit>
 #include <QTableView>

@@ -11,7 +11,7 @@
 #include "ui/budget/BudgetStatTab.h"
 #include "ui/shell/MainStatusBar.h"
 #include "ui/shell/ShellConveniences.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QBarSeries>
 #include <QBarSet>

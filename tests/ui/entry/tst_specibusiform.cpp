@@ -14,7 +14,7 @@
 #include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyEdit.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -13,7 +13,7 @@
 #include "ui/ledger/TransfersFeature.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QComboBox>
 #include <QLabel>

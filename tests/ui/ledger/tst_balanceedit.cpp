@@ -10,7 +10,7 @@
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/InputHint.h"
 #include "ui/widgets/MoneyEdit.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -16,7 +16,7 @@
 #include "ui/shell/PageControl.h"
 #include "ui/shell/TfrmMain.h"
 #include "ui/widgets/DataGrid.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QAction>
 #include <QHeaderView>

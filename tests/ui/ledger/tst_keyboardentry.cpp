@@ -14,7 +14,7 @@
 #include "ui/shell/TfrmMain.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBarLink.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QDateEdit>
 #include <QTabBar>

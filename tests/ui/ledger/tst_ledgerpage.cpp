@@ -13,7 +13,7 @@
 #include "ui/ledger/LedgerPage.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBarLink.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QAction>
 #include <QComboBox>

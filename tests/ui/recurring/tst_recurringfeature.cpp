@@ -15,7 +15,7 @@
 #include "ui/shell/MainStatusBar.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/MoneyEdit.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QAction>
 #include <QCheckBox>

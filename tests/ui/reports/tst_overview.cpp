@@ -9,7 +9,7 @@
 #include "ui/reports/TFinaReportForm.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/ReportChart.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QLabel>
 #include <QTableView>

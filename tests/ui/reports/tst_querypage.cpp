@@ -12,7 +12,7 @@
 #include "ui/reports/LedgerQueryTab.h"
 #include "ui/reports/QueryFeature.h"
 #include "ui/widgets/DataGrid.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -19,7 +19,7 @@
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBar.h"
 #include "ui/widgets/ScreenFit.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 #include "ui/widgets/ReportChart.h"
-#include "TestMoney.h"
+#include "TestValues.h"
 
 #include <QChart>
 #include <QCoreApplication>
