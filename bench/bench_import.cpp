@@ -147,6 +147,31 @@ int main(int argc, char *argv[])
     const int importId = BillImport::List(db).first().id;
     measure("undo the import", "", [&] { BillImport::Undo(dm, importId); });
     out << "  chains broken after the undo: " << brokenBalances(db) << Qt::endl;
+
+    // Planning grows with the rows, not with the rows times the payment methods: a bill
+    // whose every row names its own method (cards, red packets, shops' wallets) plans
+    // about as fast as one of a single method.
+    out << Qt::endl;
+    for (const bool ownMethods : {false, true}) {
+        BillRead many;
+        many.format = QStringLiteral("微信支付账单");
+        many.source = QStringLiteral("wechat");
+        QRandomGenerator rng(5);
+        for (int i = 0; i < 80000; ++i) {
+            BillRow r;
+            r.line = i + 1;
+            r.time = first.addSecs(qint64(rng.bounded(quint64(first.secsTo(last)))));
+            r.flow = BillFlow::Expense;
+            r.amount = Money::fromUnits(rng.bounded(1, 500));
+            r.counterparty = QStringLiteral("商户%1").arg(rng.bounded(200));
+            r.method = ownMethods ? QStringLiteral("钱包%1").arg(i) : QStringLiteral("零钱");
+            r.externalId = QString::number(9000000000LL + i);
+            many.rows.append(r);
+        }
+        measure(ownMethods ? "plan 80,000 rows, a method each" : "plan 80,000 rows, one method",
+                "within a small factor of one method", [&] { plan = ImportPlan::Build(db, many, choices); });
+        out << "  methods " << plan.methods().size() << Qt::endl;
+    }
     dm.Close();
     return 0;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-webengine-dev
-  libgl-dev libsodium-dev sqlite3 fonts-noto-cjk libofx-dev libquazip1-qt6-dev
+  libgl-dev libsodium-dev sqlite3 libsqlite3-dev fonts-noto-cjk libofx-dev libquazip1-qt6-dev
   libxcb1-dev qt6-translations-l10n
   xvfb xauth xdotool python3 python3-lunardate python3-xlrd ccache
 )

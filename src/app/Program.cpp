@@ -57,6 +57,8 @@ const QString kUsage = QStringLiteral(
     "  --dry-run          导入时只读取和核对，不写入账本\n"
     "  --date-order mdy|dmy  文件中的日期分不出日、月先后时（如 01/02/2024），按月/日/年或日/月/年读\n"
     "  --version          显示版本号，然后结束\n"
+    "导入的退出码：0 完成（包括跳过了一些行）；1 账本或账户不存在，或账本拒绝写入；3 账本正被打开；\n"
+    "  4 文件无法读取；5 意外的错误（错误信息在标准错误输出中）\n"
     "  --help, -h         列出这些选项，然后结束\n"
     "不带 --data-dir 时，账本在程序所在的文件夹中；程序已安装到系统中（如 /usr/bin）或该文件夹不可写时，"
     "在用户的数据文件夹 $XDG_DATA_HOME/lumeno（通常是 ~/.local/share/lumeno）中。");
@@ -192,8 +194,10 @@ int runProgram(int argc, char *argv[])
     }
     if (!options.import.file.isEmpty()) {
         QCoreApplication app(argc, argv);
-        return RunImportCommand(options.import, options.dataDir, QCoreApplication::applicationDirPath(),
-                                QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath());
+        return RunCommandGuarded([&] {
+            return RunImportCommand(options.import, options.dataDir, QCoreApplication::applicationDirPath(),
+                                    QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath());
+        });
     }
     if (!options.import.account.isEmpty() || options.import.dryRun) {
         QTextStream(stderr) << QStringLiteral("--account 和 --dry-run 只能与 --import 一起使用") << Qt::endl

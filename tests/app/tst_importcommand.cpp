@@ -32,15 +32,22 @@ struct Run {
     QString err;
 };
 
-Run runProgram(const QStringList &args, const QString &home)
+// Runs the program; with `memoryCap` (bytes of address space) under that limit.
+Run runProgram(const QStringList &args, const QString &home, const QStringList &extraEnv = {}, qint64 memoryCap = 0)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString &e : extraEnv)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("LUMENO_BIN_DIR") + QStringLiteral("/lumeno"), args);
+    const QString program = qEnvironmentVariable("LUMENO_BIN_DIR") + QStringLiteral("/lumeno");
+    if (memoryCap > 0)
+        p.start(QStringLiteral("prlimit"), QStringList{QStringLiteral("--as=%1").arg(memoryCap), program} + args);
+    else
+        p.start(program, args);
     Run r;
     if (!p.waitForFinished(120000))
         return r;
@@ -105,8 +112,8 @@ private slots:
 
         Run dry = runProgram(args + QStringList{QStringLiteral("--dry-run")}, home.path());
         QCOMPARE(dry.code, 0);
-        // no payment method is mapped yet: the transfers have one account on both sides
-        QCOMPARE(dry.out.value(0), QStringLiteral("读取 10 行：导入 5，重复 0，跳过 5"));
+        // no payment method is mapped yet: the transfers' far sides have no account
+        QCOMPARE(dry.out.value(0), QStringLiteral("读取 10 行：将导入 5，重复 0，跳过 5"));
         QCOMPARE(entries(paths), 1); // the opening only
 
         const Run first = runProgram(args, home.path());
@@ -200,6 +207,84 @@ private slots:
         QCOMPARE(done.out.value(0), QStringLiteral("读取 6 行：导入 5，重复 0，跳过 1"));
         QCOMPARE(done.out.value(1), QStringLiteral("第 12 行：日期无法识别：20240231"));
         QCOMPARE(entries(paths), 6);
+    }
+
+    // Whatever fails unexpectedly ends in one line and exit code 5; a sum that does not fit
+    // is refused with exit code 1. The book is as it was either way.
+    void failuresLeaveTheBookAsItWas_data()
+    {
+        QTest::addColumn<QStringList>("env");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an unexpected failure") << QStringList{QStringLiteral("LUMENO_CRASH_POINT=throw:import-written")}
+                                               << 1 << 5 << "操作未能完成：injected failure";
+        QTest::newRow("a sum beyond the type") << QStringList{} << 1000 << 1 << "什么也没有导入";
+    }
+    void failuresLeaveTheBookAsItWas()
+    {
+        QFETCH(QStringList, env);
+        QFETCH(int, rows);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir home;
+        const DataPaths paths(home.filePath(QStringLiteral("book")));
+        makeBook(paths);
+        QByteArray bill = "微信支付账单明细\n---------微信支付账单明细列表---------\n"
+                          "交易时间,交易类型,交易对方,商品,收/支,金额(元),支付方式,当前状态,交易单号,商户单号,备注\n";
+        for (int i = 0; i < rows; ++i)
+            bill += QStringLiteral("2024-01-03 12:00:00,转账,张三,/,收入,\"¥999,999,999,999.00\",/,已收钱,%1,/,/\n")
+                        .arg(i)
+                        .toUtf8();
+        const QString file = home.filePath(QStringLiteral("bill.csv"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bill);
+        f.close();
+        const Run r = runProgram(importArgs(paths, file), home.path(), env);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.trimmed().count(QLatin1Char('\n')), 0);
+        QCOMPARE(entries(paths), 1);
+        QVERIFY(!r.err.contains(QStringLiteral("terminate")));
+    }
+
+    // Files built to exhaust the reader are refused quickly, within a small memory cap.
+    void hostileFilesUnderAMemoryCap_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QByteArray nested = "OFXHEADER:100\n<OFX>";
+        for (int i = 0; i < 20000; ++i)
+            nested += "<STMTRS>";
+        QTest::newRow("statement nested deep") << "s.ofx" << nested << "嵌套";
+        QTest::newRow("workbook inflating to 256 MB") << "bill.xlsx" << test::readAll(fixture("bomb.xlsx"))
+                                                      << "解压后太大";
+        QTest::newRow("bare separators") << "bill.csv" << QByteArray(20 * 1024 * 1024, ',').replace(1000, 1, "\n")
+                                         << "无法识别";
+        QByteArray lines;
+        for (int i = 0; i < 1000000; ++i)
+            lines += ",,,,,,,,,,,,,,,,,\n";
+        QTest::newRow("lines of bare separators") << "bill.csv" << lines << "无法识别";
+    }
+    void hostileFilesUnderAMemoryCap()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir home;
+        const DataPaths paths(home.filePath(QStringLiteral("book")));
+        makeBook(paths);
+        const QString file = home.filePath(name);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        // The program's libraries take their share of address space before any reading.
+        const Run r = runProgram(importArgs(paths, file), home.path(), {}, qint64(1536) * 1024 * 1024);
+        QCOMPARE(r.code, 4);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }
 
     // A file cut off inside a quoted field names the line where the quote opened.

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace lumeno {
@@ -13,7 +15,11 @@ void CrashPoint::reach(const char *name)
 {
 #ifdef LUMENO_CRASH_POINTS
     static const QByteArray wanted = qgetenv("LUMENO_CRASH_POINT");
-    if (wanted.isEmpty() || wanted != name)
+    if (wanted.isEmpty())
+        return;
+    if (wanted == QByteArray("throw:") + name)
+        throw std::runtime_error(std::string("injected failure at ") + name);
+    if (wanted != name)
         return;
     std::fprintf(stderr, "crash-point %s\n", name);
     std::fflush(stderr);

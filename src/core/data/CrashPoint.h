@@ -9,7 +9,9 @@ class CrashPoint
 {
 public:
     // When `name` is the point the environment names: tells stderr "crash-point <name>"
-    // and waits there until the process is killed. Otherwise returns at once.
+    // and waits there until the process is killed. When the environment names
+    // "throw:<name>", throws a std::runtime_error there instead, for tests of what an
+    // unexpected failure looks like. Otherwise returns at once.
     static void reach(const char *name);
 };
 

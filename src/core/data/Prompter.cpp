@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <exception>
+#include <new>
 
 namespace lumeno {
 
@@ -84,8 +85,10 @@ bool RunGuarded(const std::function<void()> &operation)
         return false;
     } catch (const DbError &e) {
         failure = e.message();
+    } catch (const std::bad_alloc &) {
+        failure = QStringLiteral("内存不足，操作未能完成。");
     } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
+        failure = QStringLiteral("操作未能完成：%1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         failure = QStringLiteral("操作未能完成。");
     }

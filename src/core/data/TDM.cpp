@@ -1,5 +1,8 @@
 #include "core/data/TDM.h"
 
+#include "core/data/IdCounter.h"
+#include "core/data/SqlFunctions.h"
+
 #include "core/data/DbTransaction.h"
 #include "core/data/Notifier.h"
 #include "core/data/Sql.h"
@@ -44,6 +47,7 @@ bool TDM::Connect(const QString &path, QString *error)
         QSqlDatabase::removeDatabase(m_connectionName);
         return false;
     }
+    sql::installFunctions(db);
     QSqlQuery q(db);
     // The write-ahead log keeps a commit to one sequential write, and full syncing puts
     // each commit on the disk before the user sees it saved, so an entry survives a power
@@ -90,15 +94,7 @@ bool TDM::ExecSql(const QString &statement, const QVariantList &binds)
 
 int TDM::NewId(const QString &counter)
 {
-    DbTransaction t(db());
-    const QVariant last = sql::scalar(db(), QStringLiteral("select IDValue from dIDInfo where IDType=?"), {counter});
-    const int value = last.isValid() ? last.toInt() + 1 : 1;
-    if (last.isValid())
-        sql::exec(db(), QStringLiteral("update dIDInfo set IDValue=? where IDType=?"), {value, counter});
-    else
-        sql::exec(db(), QStringLiteral("insert into dIDInfo(IDType, IDValue) values(?, ?)"), {counter, value});
-    t.commit();
-    return value;
+    return IdCounter::Reserve(db(), counter, 1);
 }
 
 SysCfg TDM::ReadSysCfg() const

@@ -6,6 +6,7 @@
 #include "core/data/Prompter.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
+#include "core/ledger/LedgerWriter.h"
 #include "core/ledger/RunningBalance.h"
 
 #include <tuple>
@@ -236,9 +237,7 @@ void SpeciBusiEntry::writeSide(int account, BusinessKind kind, int other, Money 
 {
     const QSqlDatabase db = m_dm.db();
     const Settings s = settings(m_prop);
-    const QString otherName
-        = sql::scalar(db, QStringLiteral("select FinaName from dFinaInfo where FinaID=?"), {other}).toString();
-    const QString batchMemo = memo.isEmpty() ? QStringLiteral("对方账户[%1]").arg(otherName) : memo;
+    const QString batchMemo = SideMemo(db, memo, other);
     const QVariant existing = sql::scalar(
         db, QStringLiteral("select ID from tFinaBatch where SpeciID=? and FinaItemType=?"), {speciId, stored(kind)});
     // Transfer batches carry no batch number, so none is left out when the balance is looked up.
@@ -254,11 +253,15 @@ void SpeciBusiEntry::writeSide(int account, BusinessKind kind, int other, Money 
                 fields + QVariantList{existing});
             return existing.toInt();
         }
-        sql::exec(db,
-                  QStringLiteral("insert into tFinaBatch(SpeciID, BusiDate, FinaItemType, OccurBal, FinaID, BatchName, "
-                                 "MyMemo, CurBal) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-                  fields);
-        return sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
+        NewBatch row;
+        row.finaId = account;
+        row.kind = kind;
+        row.name = s.caption;
+        row.memo = batchMemo;
+        row.date = busiDate;
+        row.amount = signedNew;
+        row.speciId = speciId;
+        return LedgerWriter::InsertBatchRow(db, row, running);
     });
 }
 
@@ -332,6 +335,15 @@ SpeciBusiEntry::Field SpeciBusiEntry::Post()
     Close();
     Notifier::post(Notice::EntrySaved);
     return Field::None;
+}
+
+QString SpeciBusiEntry::SideMemo(const QSqlDatabase &db, const QString &memo, int otherAccount)
+{
+    if (!memo.isEmpty())
+        return memo;
+    const QString otherName
+        = sql::scalar(db, QStringLiteral("select FinaName from dFinaInfo where FinaID=?"), {otherAccount}).toString();
+    return QStringLiteral("对方账户[%1]").arg(otherName);
 }
 
 void SpeciBusiEntry::MarkRepaid(const QSqlDatabase &db, int speciId)

@@ -70,6 +70,8 @@ public:
 
     // Appends the repaid mark to both batches of a loan or borrowing.
     static void MarkRepaid(const QSqlDatabase &db, int speciId);
+    // The memo of a side's batch: the entry's memo, or else the other account's name.
+    static QString SideMemo(const QSqlDatabase &db, const QString &memo, int otherAccount);
     static QList<AccountRow> AccountsOfTypes(const QSqlDatabase &db, const QList<AccountType> &types);
 
 private:

@@ -3,6 +3,8 @@
 #include "core/data/DbTransaction.h"
 #include "core/data/ImportSchema.h"
 #include "core/data/Sql.h"
+#include "core/import/ColumnBillReader.h"
+#include "core/import/RecordCursor.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -54,6 +56,18 @@ std::optional<BankTemplate> BankTemplate::fromJson(const QString &json)
     return t;
 }
 
+namespace {
+
+bool isComment(const RecordView &r)
+{
+    return r.fields.value(0).trimmed().startsWith(u'#');
+}
+
+// How many records the table's shape is judged from.
+constexpr int kSample = 200;
+
+} // namespace
+
 std::optional<BankTable> BankStatement::Table(const QString &text)
 {
     // The header: the first line (not a comment) with three or more fields that the most
@@ -67,12 +81,21 @@ std::optional<BankTable> BankStatement::Table(const QString &text)
     if (firstLine.isEmpty())
         return std::nullopt;
     const QChar delimiter = BillText::detectDelimiter(firstLine);
-    QString error;
-    const QList<TextRecord> records = BillText::split(text, delimiter, &error);
+    QList<std::pair<int, QStringList>> sample; // line, fields
+    {
+        RecordCursor cursor(text, delimiter);
+        RecordView r;
+        while (sample.size() < kSample && cursor.next(r))
+            if (r.damage.isEmpty() && !isComment(r)) {
+                QStringList fields;
+                for (const QStringView f : r.fields)
+                    fields << f.toString();
+                sample.append({r.line, fields});
+            }
+    }
     QHash<qsizetype, int> widths;
-    for (const TextRecord &r : records)
-        if (!r.fields.value(0).trimmed().startsWith(QLatin1Char('#')))
-            ++widths[r.fields.size()];
+    for (const auto &[line, fields] : std::as_const(sample))
+        ++widths[fields.size()];
     qsizetype width = 0;
     int most = 0;
     for (auto it = widths.begin(); it != widths.end(); ++it)
@@ -83,55 +106,69 @@ std::optional<BankTable> BankStatement::Table(const QString &text)
     if (width < 3 || most < 2)
         return std::nullopt;
     BankTable table;
-    for (int i = 0; i < records.size(); ++i) {
-        const TextRecord &r = records[i];
-        if (r.fields.value(0).trimmed().startsWith(QLatin1Char('#')))
-            continue;
-        if (table.header.isEmpty()) {
-            if (r.fields.size() == width) {
-                table.header = r.fields;
-                table.headerLine = r.line;
-            }
-            continue;
-        }
-        table.rows.append(r);
-    }
-    for (QString &h : table.header)
-        h = h.trimmed().remove(QChar(0xFEFF));
+    table.text = text;
+    table.delimiter = delimiter;
     // A statement's rows carry a date: a table whose rows mostly do not is something else.
     int dated = 0;
     int full = 0;
-    for (const TextRecord &r : std::as_const(table.rows)) {
-        if (r.fields.size() != width)
+    for (const auto &[line, fields] : std::as_const(sample)) {
+        if (fields.size() != width)
             continue;
+        if (table.header.isEmpty()) {
+            table.header = fields;
+            table.headerLine = line;
+            continue;
+        }
         ++full;
-        for (const QString &f : r.fields)
+        for (const QString &f : fields)
             if (BillText::parseDateTime(f.trimmed())) {
                 ++dated;
                 break;
             }
     }
+    for (QString &h : table.header)
+        h = h.trimmed().remove(QChar(0xFEFF));
     if (full == 0 || dated * 2 < full)
         return std::nullopt;
     return table;
 }
 
-BillRead BankStatement::Read(const BankTable &table, const BankTemplate &t)
+BillRead BankStatement::Read(const BankTable &table, const BankTemplate &t, int most)
 {
     BillRead out;
     out.format = t.name.isEmpty() ? QStringLiteral("银行对账单") : t.name;
     out.source = QStringLiteral("bank:%1").arg(t.name);
-    auto field = [&t](const TextRecord &r, BankTemplate::Role role) {
-        const int c = t.columns[role];
-        return c >= 0 && c < r.fields.size() ? BillText::clean(r.fields[c]) : QString();
+    auto field = [&t](const RecordView &r, BankTemplate::Role role) {
+        return BillText::clean(r.field(t.columns[role]));
     };
-    for (const TextRecord &r : table.rows) {
-        if (r.fields.join(QString()).trimmed().isEmpty())
+    const int width = int(table.header.size());
+    RecordCursor cursor(table.text, table.delimiter);
+    RecordView r;
+    while (cursor.next(r) && r.line < table.headerLine) {
+    }
+    cursor.setWidth(width);
+    const int headerLines = cursor.contentLines();
+    int read = 0;
+    while ((most <= 0 || read < most) && cursor.next(r)) {
+        ++read;
+        if (!r.damage.isEmpty()) {
+            out.bad.append({r.line, r.damage});
             continue;
+        }
+        if (isComment(r))
+            continue;
+        if (r.fields.size() < width || !r.complete) {
+            out.bad.append({r.line, ColumnBillReader::incompleteRow()});
+            continue;
+        }
+        if (r.fields.size() > width && !RecordView{0, r.fields.mid(width), true, {}}.blank()) {
+            out.bad.append({r.line, QStringLiteral("字段比表头多 %1 个，各列对不上").arg(r.fields.size() - width)});
+            continue;
+        }
         BillRow row;
         row.line = r.line;
         const QString dateText = field(r, BankTemplate::Date);
-        const std::optional<QDateTime> when = BillText::parseDateTime(dateText, t.dayOrder);
+        const std::optional<QDateTime> when = BillText::parseDateTime(dateText, t.dayOrder, &row.timed);
         if (!when) {
             out.bad.append({r.line, dateText.isEmpty() ? QStringLiteral("没有日期")
                                                        : QStringLiteral("日期无法识别：%1").arg(dateText)});
@@ -172,6 +209,7 @@ BillRead BankStatement::Read(const BankTable &table, const BankTemplate &t)
             row.counterparty = row.item;
         out.rows.append(row);
     }
+    out.dataLines = cursor.contentLines() - headerLines;
     if (out.rows.isEmpty() && out.bad.isEmpty())
         out.error = QStringLiteral("对账单中没有交易");
     return out;

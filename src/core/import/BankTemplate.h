@@ -12,10 +12,12 @@
 
 namespace lumeno {
 
+// A statement's table: its header, and the text its rows are read from as they are needed.
 struct BankTable {
     QStringList header;
     int headerLine = 0;
-    QList<TextRecord> rows;
+    QString text;
+    QChar delimiter = QLatin1Char(',');
     QString headerKey() const; // the header's names, trimmed, joined by "|"
 };
 
@@ -41,7 +43,8 @@ public:
     // The table of a separated-value text; nullopt when the text holds none.
     static std::optional<BankTable> Table(const QString &text);
     // The rows read through the template; `source` keeps external numbers of one bank apart.
-    static BillRead Read(const BankTable &table, const BankTemplate &t);
+    // With `most`, only that many rows of the table's body are read (a sample).
+    static BillRead Read(const BankTable &table, const BankTemplate &t, int most = 0);
 
     static QList<BankTemplate> Templates(const QSqlDatabase &db);
     // The saved template for this header, if any.

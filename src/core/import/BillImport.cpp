@@ -1,6 +1,8 @@
 #include "core/import/BillImport.h"
 
+#include "core/data/CrashPoint.h"
 #include "core/data/DbTransaction.h"
+#include "core/data/IdCounter.h"
 #include "core/data/ImportSchema.h"
 #include "core/data/Notifier.h"
 #include "core/data/SpecialKind.h"
@@ -8,10 +10,12 @@
 #include "core/data/TDM.h"
 #include "core/entry/Categories.h"
 #include "core/entry/SpeciBusiEntry.h"
+#include "core/ledger/LedgerWriter.h"
 #include "core/ledger/RunningBalance.h"
 
 #include <QFileInfo>
 #include <QMap>
+#include <tuple>
 
 namespace lumeno {
 
@@ -20,40 +24,27 @@ namespace {
 // The latest moment a batch can carry: the chain is repaired up to the account's end.
 const QDateTime kEnd(QDate(9999, 12, 31), QTime(23, 59, 59));
 
-// The account's changes of one import: the sum and the earliest batch, so that the chain
-// is recomputed once per account from there on instead of once per entry.
-struct AccountChange {
-    Money total;
-    QDateTime earliest;
-    void add(Money amount, const QDateTime &when)
-    {
-        total += amount;
-        if (!earliest.isValid() || when < earliest)
-            earliest = when;
-    }
-};
-
-void applyChanges(const QSqlDatabase &db, const QMap<int, AccountChange> &changes)
+// An expense category of this name, or a new one: top-level for "待分类", under the
+// catch-all group for the fee (the user may move it under any group).
+int categoryNamed(TDM &dm, int type, const QString &name, const QString &groupName)
 {
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=CurBal+?, IsUpdate=1 where FinaID=?"),
-                  {it->total.toVariant(), it.key()});
-        RepairChain(db, it.key(), it->earliest.addSecs(-1), kEnd);
-    }
-}
-
-int uncategorised(TDM &dm, int type)
-{
-    const QVariant id
-        = sql::scalar(dm.db(),
-                      QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName=? and "
-                                     "FinaItemType=? and FinaItemGroup=0 and IsDel=0 order by FinaItemID"),
-                      {ImportPlan::uncategorisedName(), type});
+    const QVariant id = sql::scalar(dm.db(),
+                                    QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName=? and "
+                                                   "FinaItemType in (?, 3) and IsDel=0 order by FinaItemGroup<>0, "
+                                                   "FinaItemID"),
+                                    {name, type});
     if (id.isValid())
         return id.toInt();
     Category c;
     c.type = type;
-    c.name = ImportPlan::uncategorisedName();
+    c.name = name;
+    if (!groupName.isEmpty())
+        c.group = sql::scalar(dm.db(),
+                              QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemName=? and "
+                                             "FinaItemGroup=0 and FinaItemType in (?, 3) and IsDel=0"),
+                              {groupName, type})
+                      .toInt();
+    c.level = c.group == 0 ? 1 : 2;
     return Categories::Save(dm, c).id;
 }
 
@@ -69,29 +60,14 @@ QString memoOf(const BillRow &r)
     return parts.join(QStringLiteral("；"));
 }
 
-int insertBatch(const QSqlDatabase &db, int batchNo, int finaId, BusinessKind kind, const QString &name,
-                const QString &memo, const QDateTime &when, Money amount, int speciId)
-{
-    sql::exec(db,
-              QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, OccurBal, CurBal, MyMemo, BatchName, BusiDate, "
-                             "FinaItemType, SpeciID) values(?, ?, ?, 0, ?, ?, ?, ?, ?)"),
-              {batchNo, finaId, amount.toVariant(), memo, name.left(50), sql::dateTimeText(when), stored(kind),
-               speciId == 0 ? QVariant() : QVariant(speciId)});
-    return sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
-}
-
-// Hands out `count` numbers of a counter at once: one read and one write.
-int reserveIds(const QSqlDatabase &db, const QString &counter, int count)
-{
-    const QVariant last = sql::scalar(db, QStringLiteral("select IDValue from dIDInfo where IDType=?"), {counter});
-    const int first = (last.isValid() ? last.toInt() : 0) + 1;
-    if (last.isValid())
-        sql::exec(db, QStringLiteral("update dIDInfo set IDValue=? where IDType=?"), {first + count - 1, counter});
-    else
-        sql::exec(db, QStringLiteral("insert into dIDInfo(IDType, IDValue) values(?, ?)"),
-                  {counter, first + count - 1});
-    return first;
-}
+// What the import remembers of each entry it wrote, once the writer has numbered them.
+struct Written {
+    int batch = -1;   // index into the batches, for an income or expense (or a fee)
+    int speciId = 0;  // a transfer
+    const BillRow *row = nullptr;
+    int category = 0; // an expense's category, for refunds to find
+    bool fee = false; // a fee written beside a transfer: undone with it, no number of its own
+};
 
 } // namespace
 
@@ -107,29 +83,42 @@ int BillImport::Write(TDM &dm, const ImportPlan &plan, const QString &fileName, 
     ImportSchema::CreateImportTables(db);
     int uncategorisedIncome = 0;
     int uncategorisedExpense = 0;
-    int batches = 0;
+    int feeCategory = 0;
     int transfers = 0;
     for (const PlannedRow *p : rows) {
-        if (p->shape == EntryShape::Transfer)
-            ++transfers;
-        else
-            ++batches;
+        transfers += p->shape == EntryShape::Transfer ? 1 : 0;
         if (p->categoryId == 0 && p->shape == EntryShape::Income && uncategorisedIncome == 0)
-            uncategorisedIncome = uncategorised(dm, 1);
+            uncategorisedIncome = categoryNamed(dm, 1, ImportPlan::uncategorisedName(), QString());
         if (p->categoryId == 0 && (p->shape == EntryShape::Expense || p->shape == EntryShape::Refund)
             && uncategorisedExpense == 0)
-            uncategorisedExpense = uncategorised(dm, 2);
+            uncategorisedExpense = categoryNamed(dm, 2, ImportPlan::uncategorisedName(), QString());
+        if (!p->row.fee.isZero() && (p->shape == EntryShape::Transfer || p->shape == EntryShape::Expense)
+            && feeCategory == 0)
+            feeCategory = categoryNamed(dm, 2, ImportPlan::feeCategoryName(), QStringLiteral("其他"));
     }
-    int nextBatchNo = batches > 0 ? reserveIds(db, QStringLiteral("BatchNo"), batches) : 0;
-    int nextSpeciId = transfers > 0 ? reserveIds(db, QStringLiteral("SpeciID"), transfers) : 0;
+    int nextSpeciId = transfers > 0 ? IdCounter::Reserve(db, QStringLiteral("SpeciID"), transfers) : 0;
 
     sql::exec(db, QStringLiteral("insert into tImport(ImportDate, FileName, Source, EntryCount) values(?, ?, ?, ?)"),
               {sql::dateTimeText(QDateTime::currentDateTime().addMSecs(-QTime::currentTime().msec())),
                QFileInfo(fileName).fileName(), plan.read().format, int(rows.size())});
     const int importId = sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
 
-    QMap<int, AccountChange> changes;
+    // Every entry as the dialogs would make it, written at once by the ledger's writer.
+    QList<NewBatch> batches;
+    QList<Written> written;
     const QString deposit = SpeciBusiEntry::settings(SpecialKind::Deposit).caption;
+    auto fee = [&](const PlannedRow *p) {
+        NewBatch b;
+        b.finaId = p->finaId;
+        b.kind = BusinessKind::Expense;
+        b.name = ImportPlan::feeCategoryName();
+        b.memo = memoOf(p->row);
+        b.date = p->row.time;
+        b.amount = -p->row.fee;
+        b.lines = {{feeCategory, p->row.fee, QStringLiteral("服务费")}};
+        batches.append(b);
+        written.append({int(batches.size()) - 1, 0, &p->row, 0, true});
+    };
     int done = 0;
     for (const PlannedRow *p : rows) {
         const BillRow &r = p->row;
@@ -137,52 +126,71 @@ int BillImport::Write(TDM &dm, const ImportPlan &plan, const QString &fileName, 
         if (p->shape == EntryShape::Transfer) {
             // A deposit: the receiving account gains, the paying one loses.
             const int speciId = nextSpeciId++;
+            const Money moved = p->moved();
             sql::exec(db,
                       QStringLiteral("insert into tSpeciBusi(SpeciID, BusiProp, BusiDate, OccurBal, FinaID, FinaID2, "
                                      "MyMemo) values(?, ?, ?, ?, ?, ?, ?)"),
-                      {speciId, stored(SpecialKind::Deposit), sql::dateTimeText(r.time), r.amount.toVariant(),
+                      {speciId, stored(SpecialKind::Deposit), sql::dateTimeText(r.time), moved.toVariant(),
                        p->toFinaId, p->finaId, memo});
-            insertBatch(db, 0, p->toFinaId, BusinessKind::Deposit, deposit, memo, r.time, r.amount, speciId);
-            insertBatch(db, 0, p->finaId, BusinessKind::Withdrawal, deposit, memo, r.time, -r.amount, speciId);
-            changes[p->toFinaId].add(r.amount, r.time);
-            changes[p->finaId].add(-r.amount, r.time);
-            sql::exec(db,
-                      QStringLiteral("insert into tImportEntry(ImportID, SpeciID, Source, ExternalID, OrderRef, "
-                                     "Counterparty) values(?, ?, ?, ?, ?, ?)"),
-                      {importId, speciId, plan.read().source, r.externalId, r.orderRef, r.counterparty});
+            for (const auto &[account, other, kind, amount] :
+                 {std::tuple{p->toFinaId, p->finaId, BusinessKind::Deposit, moved},
+                  std::tuple{p->finaId, p->toFinaId, BusinessKind::Withdrawal, -moved}}) {
+                NewBatch side;
+                side.finaId = account;
+                side.kind = kind;
+                side.name = deposit;
+                side.memo = SpeciBusiEntry::SideMemo(db, memo, other);
+                side.date = r.time;
+                side.amount = amount;
+                side.speciId = speciId;
+                batches.append(side);
+            }
+            written.append({-1, speciId, &r, 0, false});
+            if (!r.fee.isZero())
+                fee(p); // the provider's fee, paid from the same account
         } else {
             const bool income = p->shape == EntryShape::Income;
             const int category = p->categoryId != 0 ? p->categoryId
                                  : income           ? uncategorisedIncome
                                                     : uncategorisedExpense;
-            // A refund is a negative line of an expense: the category's spending goes down.
-            const Money line = p->shape == EntryShape::Refund ? -r.amount : r.amount;
-            const Money amount = income ? r.amount : -line;
-            const int batchNo = nextBatchNo++;
-            sql::exec(db,
-                      QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, MyMemo, RecNo) "
-                                     "values(?, ?, ?, ?, 1)"),
-                      {batchNo, category, line.toVariant(), r.item.left(50)});
-            insertBatch(db, batchNo, p->finaId, income ? BusinessKind::Income : BusinessKind::Expense,
-                        r.counterparty.isEmpty() ? r.item : r.counterparty, memo, r.time, amount, 0);
-            changes[p->finaId].add(amount, r.time);
-            sql::exec(db,
-                      QStringLiteral("insert into tImportEntry(ImportID, BatchNo, Source, ExternalID, OrderRef, "
-                                     "Counterparty, FinaItemID) values(?, ?, ?, ?, ?, ?, ?)"),
-                      {importId, batchNo, plan.read().source, r.externalId, r.orderRef, r.counterparty,
-                       p->shape == EntryShape::Expense ? category : 0});
+            NewBatch b;
+            b.finaId = p->finaId;
+            b.kind = income ? BusinessKind::Income : BusinessKind::Expense;
+            b.name = (r.counterparty.isEmpty() ? r.item : r.counterparty).left(50);
+            b.memo = memo;
+            b.date = r.time;
+            if (p->shape == EntryShape::Expense && !r.fee.isZero())
+                b.lines = {{category, r.amount - r.fee, r.item.left(50)}, {feeCategory, r.fee, QStringLiteral("服务费")}};
+            else // a refund is a negative line of an expense: the category's spending goes down
+                b.lines = {{category, p->shape == EntryShape::Refund ? -r.amount : r.amount, r.item.left(50)}};
+            b.amount = income || p->shape == EntryShape::Refund ? r.amount : -r.amount;
+            batches.append(b);
+            written.append({int(batches.size()) - 1, 0, &r, p->shape == EntryShape::Expense ? category : 0, false});
         }
         ++done;
         if (progress)
             progress(done, int(rows.size()));
     }
-    applyChanges(db, changes);
+    LedgerWriter::AddBatches(db, batches);
+    CrashPoint::reach("import-written");
+
+    for (const Written &w : std::as_const(written)) {
+        const BillRow &r = *w.row;
+        sql::exec(db,
+                  QStringLiteral("insert into tImportEntry(ImportID, BatchNo, SpeciID, Source, ExternalID, OrderRef, "
+                                 "Counterparty, FinaItemID) values(?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {importId, w.batch >= 0 ? batches[w.batch].batchNo : 0, w.speciId, plan.read().source,
+                   w.fee ? QString() : r.externalId, r.orderRef, r.counterparty, w.category});
+    }
 
     const ImportChoices &c = plan.choices();
     for (auto it = c.methodAccounts.begin(); it != c.methodAccounts.end(); ++it)
         if (it.value() != 0 && plan.methods().contains(it.key()))
             sql::exec(db, QStringLiteral("insert or replace into dImportMethod(Method, FinaID) values(?, ?)"),
                       {it.key(), it.value()});
+    if (c.defaultAccount != 0)
+        sql::exec(db, QStringLiteral("insert or replace into dImportMethod(Method, FinaID) values('', ?)"),
+                  {c.defaultAccount});
     for (const CategoryRule &rule : c.newRules) {
         sql::exec(db, QStringLiteral("delete from dImportRule where MatchField=? and Pattern=? and FinaItemType=?"),
                   {int(rule.field), rule.pattern, stored(rule.kind)});
@@ -212,6 +220,31 @@ QList<PastImport> BillImport::List(const QSqlDatabase &db)
                      q.value(4).toInt()});
     return list;
 }
+
+namespace {
+
+// The account's changes of an undo: the sum and the earliest batch, so that the chain is
+// recomputed once per account from there on.
+struct AccountChange {
+    Money total;
+    QDateTime earliest;
+    void add(Money amount, const QDateTime &when)
+    {
+        total += amount;
+        if (!earliest.isValid() || when < earliest)
+            earliest = when;
+    }
+};
+
+void applyChanges(const QSqlDatabase &db, const QMap<int, AccountChange> &changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        MoveAccountBalance(db, it.key(), it->total);
+        RepairChain(db, it.key(), it->earliest.addSecs(-1), kEnd);
+    }
+}
+
+} // namespace
 
 void BillImport::Undo(TDM &dm, int importId)
 {

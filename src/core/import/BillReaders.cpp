@@ -4,6 +4,7 @@
 #include "core/import/OfxReader.h"
 #include "core/import/QifReader.h"
 #include "core/import/XlsxSheet.h"
+#include "core/data/MoneyOverflow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,32 @@ BillRead failed(const QString &why)
     return r;
 }
 
+// What every reader's rows must satisfy, whatever the format: a date that can be a
+// transaction's, an amount the book takes, a fee within the amount, and text fields no
+// longer than the book keeps.
+void checkRows(BillRead &read, const QDate &today)
+{
+    QList<BillRow> kept;
+    kept.reserve(read.rows.size());
+    for (BillRow &row : read.rows) {
+        QString why = BillText::implausibleDate(row.time, today);
+        if (why.isEmpty() && row.amount.exceedsLimit())
+            why = QStringLiteral("金额超过上限 %1").arg(MoneyOverflow::limitText());
+        if (why.isEmpty() && row.fee >= row.amount && !row.fee.isZero())
+            why = QStringLiteral("服务费 %1 不小于金额 %2").arg(row.fee.toString(2, true), row.amount.toString(2, true));
+        if (!why.isEmpty()) {
+            read.bad.append({row.line, why});
+            continue;
+        }
+        row.limitText();
+        kept.append(std::move(row));
+    }
+    read.rows = std::move(kept);
+    std::stable_sort(read.bad.begin(), read.bad.end(), [](const BadRow &a, const BadRow &b) { return a.line < b.line; });
+}
+
+BillRead readPrepared(const BillFile &file, DayOrder order, const QList<BankTemplate> &templates);
+
 } // namespace
 
 BillRead BillReaders::ReadFile(const QString &path, DayOrder order, const QList<BankTemplate> &templates)
@@ -45,30 +72,51 @@ BillRead BillReaders::ReadFile(const QString &path, DayOrder order, const QList<
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("无法读取文件：%1").arg(f.errorString()));
+    return ReadBytes(f.readAll(), order, templates);
+}
+
+std::optional<BillFile> BillReaders::Prepare(const QByteArray &bytes, DayOrder order, QString *error)
+{
     BillFile file;
-    file.path = path;
-    file.bytes = f.readAll();
+    file.bytes = bytes;
     file.dayOrder = order;
-    if (file.bytes.trimmed().isEmpty())
-        return failed(QStringLiteral("文件是空的"));
     // Text formats are told apart by their content; a file that is no text may still be
     // a workbook or a statement another reader knows.
     if (!file.bytes.left(4096).contains('\0') || file.bytes.startsWith("\xFF\xFE")
         || file.bytes.startsWith("\xFE\xFF")) {
         if (std::optional<QString> text = BillText::decode(file.bytes)) {
-            file.text = *text;
+            file.text = std::move(*text);
             file.isText = true;
         }
     }
-    QString sheetError;
     if (XlsxSheet::looksLikeWorkbook(file.bytes)) {
-        if (std::optional<QList<TextRecord>> sheet = XlsxSheet::read(file.bytes, &sheetError)) {
-            file.sheet = *sheet;
-            file.isSheet = true;
-        } else {
-            return failed(sheetError);
-        }
+        std::optional<QList<TextRecord>> sheet = XlsxSheet::read(file.bytes, error);
+        if (!sheet)
+            return std::nullopt;
+        file.sheet = std::move(*sheet);
+        file.isSheet = true;
     }
+    return file;
+}
+
+BillRead BillReaders::ReadBytes(const QByteArray &bytes, DayOrder order, const QList<BankTemplate> &templates)
+{
+    if (bytes.trimmed().isEmpty())
+        return failed(QStringLiteral("文件是空的"));
+    QString error;
+    const std::optional<BillFile> file = Prepare(bytes, order, &error);
+    if (!file)
+        return failed(error);
+    BillRead read = readPrepared(*file, order, templates);
+    if (read.ok())
+        checkRows(read, QDate::currentDate());
+    return read;
+}
+
+namespace {
+
+BillRead readPrepared(const BillFile &file, DayOrder order, const QList<BankTemplate> &templates)
+{
     for (const std::unique_ptr<BillReader> &reader : readers())
         if (reader->recognises(file))
             return reader->read(file);
@@ -93,9 +141,7 @@ BillRead BillReaders::ReadFile(const QString &path, DayOrder order, const QList<
     return failed(QStringLiteral("无法识别的文件：不是微信支付、支付宝账单或可识别的银行对账单"));
 }
 
-} // namespace lumeno
-
-namespace lumeno {
+} // namespace
 
 std::optional<BankTable> BillReaders::BankTableOf(const QString &path)
 {

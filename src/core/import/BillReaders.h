@@ -3,6 +3,7 @@
 // belongs to, and the file read by it. Nothing is written anywhere.
 
 #include "core/import/BankTemplate.h"
+#include "core/import/BillReader.h"
 #include "core/import/BillRow.h"
 #include "core/import/BillText.h"
 
@@ -21,6 +22,12 @@ public:
     // without one the result asks for a template (needsTemplate, with the header).
     static BillRead ReadFile(const QString &path, DayOrder order = DayOrder::Unknown,
                              const QList<BankTemplate> &templates = {});
+    // The same for a file's bytes already in memory.
+    static BillRead ReadBytes(const QByteArray &bytes, DayOrder order = DayOrder::Unknown,
+                              const QList<BankTemplate> &templates = {});
+    // The bytes as the readers see them: decoded as text, unpacked as a workbook. nullopt,
+    // with the reason, for a workbook that cannot be read.
+    static std::optional<BillFile> Prepare(const QByteArray &bytes, DayOrder order, QString *error);
     // The bank table a text file holds, for making a template; nullopt when it holds none.
     static std::optional<BankTable> BankTableOf(const QString &path);
 };

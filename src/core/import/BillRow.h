@@ -19,8 +19,13 @@ enum class BillFlow {
 };
 
 struct BillRow {
+    // What an import keeps of a bill's text fields; the rest is cut and the row marked.
+    static constexpr int MaxNameLength = 500; // counterparty, item, type, status, method
+    static constexpr int MaxMemoLength = 2000;
+
     int line = 0; // the file's line the row starts on, from 1
     QDateTime time;
+    bool timed = true; // false when the bill gave the day only
     BillFlow flow = BillFlow::Expense;
     Money amount; // never negative; the flow gives the direction
     QString counterparty;
@@ -34,6 +39,13 @@ struct BillRow {
     // The account a file of several accounts lists the row under (its payment method
     // then): a transfer between two of them is listed under each. Empty otherwise.
     QString listedUnder;
+    // A service fee the bill states within the amount (服务费¥0.20 of a withdrawal): it
+    // went to the provider, not to the other side.
+    Money fee;
+    bool cut = false; // a text field was longer than the book keeps and was cut
+
+    // Cuts every text field to what the book keeps, marking the row when it did.
+    void limitText();
 };
 
 struct BadRow {
@@ -50,6 +62,9 @@ struct BillRead {
     int errorLine = 0;
     bool needsDayOrder = false; // the dates can be read either way round: ask, then read again
     bool needsTemplate = false; // a bank's table no saved template fits: the header to map
+    // Lines of the table's body that hold anything; more than rows and bad rows together
+    // when a field ran over a line end (or the reader stopped early).
+    int dataLines = 0;
     QStringList header;
     QString headerKey;
     bool ok() const { return error.isEmpty(); }

@@ -90,79 +90,6 @@ QChar BillText::detectDelimiter(const QString &line)
     return best;
 }
 
-QList<TextRecord> BillText::split(const QString &text, QChar delimiter, QString *error, int *errorLine)
-{
-    QList<TextRecord> records;
-    TextRecord current;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    int line = 1;
-    int quoteLine = 0;
-    current.line = 1;
-    auto endField = [&] {
-        current.fields.append(field);
-        field.clear();
-        fieldStarted = false;
-    };
-    auto endRecord = [&] {
-        endField();
-        const bool blank = current.fields.size() == 1 && current.fields.first().trimmed().isEmpty();
-        if (!blank)
-            records.append(current);
-        current = TextRecord{};
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    field.append(c);
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                field.append(c);
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && !fieldStarted && field.trimmed().isEmpty()) {
-            quoted = true;
-            fieldStarted = true;
-            quoteLine = line;
-            field.clear();
-        } else if (c == delimiter) {
-            endField();
-        } else if (c == QLatin1Char('\r')) {
-            // a line break of either form ends the record at the '\n' or here
-            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                continue;
-            endRecord();
-            current.line = ++line;
-        } else if (c == QLatin1Char('\n')) {
-            endRecord();
-            current.line = ++line;
-        } else {
-            field.append(c);
-            if (!c.isSpace())
-                fieldStarted = true;
-        }
-    }
-    if (quoted) {
-        if (error)
-            *error = QStringLiteral("引号没有结束，文件可能不完整");
-        if (errorLine)
-            *errorLine = quoteLine;
-    }
-    if (!field.isEmpty() || !current.fields.isEmpty())
-        endRecord();
-    return records;
-}
-
 QString BillText::clean(const QString &field)
 {
     const QString t = field.trimmed();
@@ -205,9 +132,10 @@ std::optional<Money> BillText::parseAmount(const QString &text)
 
 namespace {
 
-std::optional<QDate> makeDate(int y, int m, int d)
+std::optional<QDate> makeDate(const QString &year, int m, int d)
 {
-    if (y < 100)
+    int y = year.toInt();
+    if (year.size() <= 2)
         y += y < 70 ? 2000 : 1900;
     const QDate date(y, m, d);
     if (!date.isValid())
@@ -225,7 +153,7 @@ bool BillText::ambiguousOrder(const QString &text)
            && m.captured(1).toInt() != m.captured(2).toInt();
 }
 
-std::optional<QDateTime> BillText::parseDateTime(const QString &raw, DayOrder order)
+std::optional<QDateTime> BillText::parseDateTime(const QString &raw, DayOrder order, bool *timed)
 {
     const QString text = raw.trimmed();
     static const QRegularExpression iso(
@@ -237,11 +165,11 @@ std::optional<QDateTime> BillText::parseDateTime(const QString &raw, DayOrder or
     std::optional<QDate> date;
     QRegularExpressionMatch m;
     if ((m = iso.match(text)).hasMatch() || (m = compact.match(text)).hasMatch()) {
-        date = makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        date = makeDate(m.captured(1), m.captured(2).toInt(), m.captured(3).toInt());
     } else if ((m = slashed.match(text)).hasMatch()) {
         const int a = m.captured(1).toInt();
         const int b = m.captured(2).toInt();
-        const int y = m.captured(3).toInt();
+        const QString y = m.captured(3);
         bool dayFirst = order == DayOrder::DayFirst;
         if (a > 12)
             dayFirst = true;
@@ -259,7 +187,20 @@ std::optional<QDateTime> BillText::parseDateTime(const QString &raw, DayOrder or
         if (!time.isValid())
             return std::nullopt;
     }
+    if (timed)
+        *timed = !m.captured(4).isEmpty();
     return QDateTime(*date, time);
+}
+
+QString BillText::implausibleDate(const QDateTime &when, const QDate &today)
+{
+    if (!when.isValid())
+        return QStringLiteral("没有日期");
+    if (when.date() < QDate(1900, 1, 1))
+        return QStringLiteral("日期早于 1900 年：%1").arg(when.date().toString(QStringLiteral("yyyy-MM-dd")));
+    if (when.date() > today.addYears(1))
+        return QStringLiteral("日期在一年以后：%1").arg(when.date().toString(QStringLiteral("yyyy-MM-dd")));
+    return QString();
 }
 
 } // namespace lumeno

@@ -32,11 +32,6 @@ public:
     // The separator the header line uses most: comma, tab or semicolon.
     static QChar detectDelimiter(const QString &line);
 
-    // Splits the text into records; quoted fields may hold separators, doubled quotes and
-    // line breaks. An unterminated quote is reported through `error` with its line.
-    static QList<TextRecord> split(const QString &text, QChar delimiter, QString *error = nullptr,
-                                   int *errorLine = nullptr);
-
     // A field as bills write it: blanks and tabs around it dropped, "/" and "-" read as empty.
     static QString clean(const QString &field);
 
@@ -46,7 +41,13 @@ public:
 
     // "2024-01-02 12:30:00", "2024/1/2 12:30", "2024-01-02", "20240102", "2024年1月2日",
     // and with `order`: "01/02/2024", "1/2'24", "1/2/24". nullopt for an impossible date.
-    static std::optional<QDateTime> parseDateTime(const QString &text, DayOrder order = DayOrder::Unknown);
+    // A four-digit year is taken as written ("0069" is the year 69); only a two-digit one
+    // is placed in 1970–2069. `timed` tells whether the text gave a time of day.
+    static std::optional<QDateTime> parseDateTime(const QString &text, DayOrder order = DayOrder::Unknown,
+                                                  bool *timed = nullptr);
+    // Why a date read from a bill cannot be a transaction's: before 1900, or more than a
+    // year after `today`. Empty when it can be.
+    static QString implausibleDate(const QDateTime &when, const QDate &today);
     // True when the date is written so that day and month cannot be told apart.
     static bool ambiguousOrder(const QString &text);
 };

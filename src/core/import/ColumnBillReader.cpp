@@ -1,5 +1,8 @@
 #include "core/import/ColumnBillReader.h"
 
+#include "core/import/RecordCursor.h"
+
+#include <QRegularExpression>
 #include <cmath>
 
 namespace lumeno {
@@ -22,56 +25,55 @@ QString headerName(const QString &field)
     return t;
 }
 
-bool isRule(const QString &first)
+bool isRule(QStringView first)
 {
-    return first.trimmed().startsWith(QStringLiteral("---"));
+    return first.trimmed().startsWith(u"---");
 }
+
+// The header of a bill's table is within its first records.
+constexpr int kHeaderSearch = 60;
 
 } // namespace
 
-int ColumnBillReader::headerIndex(const QList<TextRecord> &records, QList<int> *columns) const
+bool ColumnBillReader::isHeader(const RecordView &record, QList<int> *columns) const
 {
-    // Header lines before the table are short; the table's header is within the first lines.
-    const int limit = int(std::min<qsizetype>(records.size(), 60));
-    for (int r = 0; r < limit; ++r) {
-        QList<int> found(ColumnCount, -1);
-        const QStringList &fields = records[r].fields;
-        for (int f = 0; f < fields.size(); ++f) {
-            const QString name = headerName(fields[f]);
-            for (int c = 0; c < ColumnCount && c < m_layout.names.size(); ++c)
-                if (found[c] < 0 && m_layout.names[c].contains(name))
-                    found[c] = f;
-        }
-        bool all = true;
-        for (Column c : m_layout.required)
-            all = all && found[c] >= 0;
-        if (all) {
-            if (columns)
-                *columns = found;
-            return r;
-        }
+    QList<int> found(ColumnCount, -1);
+    for (int f = 0; f < record.fields.size(); ++f) {
+        const QString name = headerName(record.fields[f].toString());
+        for (int c = 0; c < ColumnCount && c < m_layout.names.size(); ++c)
+            if (found[c] < 0 && m_layout.names[c].contains(name))
+                found[c] = f;
     }
-    return -1;
+    for (Column c : m_layout.required)
+        if (found[c] < 0)
+            return false;
+    if (columns)
+        *columns = found;
+    return true;
 }
 
 bool ColumnBillReader::recognises(const BillFile &file) const
 {
-    QString head;
-    QList<TextRecord> records;
-    if (file.isSheet) {
-        records = file.sheet.mid(0, 60);
-        for (const TextRecord &r : std::as_const(records))
-            head += r.fields.join(QLatin1Char(',')) + QLatin1Char('\n');
-    } else if (file.isText) {
-        head = file.text.left(8000);
-        records = BillText::split(head, QLatin1Char(','));
-    } else {
+    if (!file.isSheet && !file.isText)
         return false;
+    QString head;
+    if (file.isSheet) {
+        for (const TextRecord &r : file.sheet.mid(0, kHeaderSearch))
+            head += r.fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    } else {
+        head = file.text.left(8000);
     }
     bool marked = false;
     for (const QString &m : m_layout.markers)
         marked = marked || head.contains(m);
-    return marked && headerIndex(records, nullptr) >= 0;
+    if (!marked)
+        return false;
+    RecordCursor cursor = file.isSheet ? RecordCursor(&file.sheet) : RecordCursor(head, QLatin1Char(','));
+    RecordView record;
+    for (int seen = 0; seen < kHeaderSearch && cursor.next(record); ++seen)
+        if (record.damage.isEmpty() && isHeader(record, nullptr))
+            return true;
+    return false;
 }
 
 BillRead ColumnBillReader::read(const BillFile &file) const
@@ -79,41 +81,53 @@ BillRead ColumnBillReader::read(const BillFile &file) const
     BillRead out;
     out.format = m_layout.format;
     out.source = m_layout.source;
-    QString error;
-    int errorLine = 0;
-    const QList<TextRecord> records
-        = file.isSheet ? file.sheet : BillText::split(file.text, QLatin1Char(','), &error, &errorLine);
+    RecordCursor cursor = file.isSheet ? RecordCursor(&file.sheet) : RecordCursor(file.text, QLatin1Char(','));
+    RecordView rec;
     QList<int> col;
-    const int header = headerIndex(records, &col);
-    if (header < 0) {
+    bool found = false;
+    // Header lines before the table are short; the table's header is within the first lines.
+    for (int seen = 0; !found && seen < kHeaderSearch && cursor.next(rec); ++seen)
+        found = rec.damage.isEmpty() && isHeader(rec, &col);
+    if (!found) {
         out.error
             = QStringLiteral("找不到%1的表头（%2）").arg(m_layout.format, m_layout.names[Time].join(QLatin1Char('/')));
         return out;
     }
-    auto field = [&col](const TextRecord &r, Column c) -> QString {
-        const int i = col[c];
-        return i >= 0 && i < r.fields.size() ? BillText::clean(r.fields[i]) : QString();
+    const int width = int(rec.fields.size());
+    cursor.setWidth(width);
+    const int headerLines = cursor.contentLines();
+    int footerLines = 0;
+    auto field = [&col](const RecordView &r, Column c) -> QString {
+        return BillText::clean(r.field(col[c]));
     };
-    const int width = int(records[header].fields.size());
-    for (int r = header + 1; r < records.size(); ++r) {
-        const TextRecord &rec = records[r];
-        if (isRule(rec.fields.value(0)))
-            break; // the footer block of the bill starts here
-        if (rec.fields.join(QString()).trimmed().isEmpty())
-            continue;
-        BillRow row;
-        row.line = rec.line;
-        // A row cut short: the file ends in the middle of it, or a line break crept in.
-        if (rec.fields.size() < std::min(width, int(col[Amount]) + 1)) {
-            out.bad.append({rec.line, QStringLiteral("字段不全")});
+    while (cursor.next(rec)) {
+        if (!rec.damage.isEmpty()) {
+            out.bad.append({rec.line, rec.damage});
             continue;
         }
+        if (isRule(rec.fields.value(0))) {
+            footerLines = 1; // the footer block of the bill starts here
+            break;
+        }
+        // A workbook leaves empty cells at a row's end out; a text row cut short lost them.
+        if (!file.isSheet && (rec.fields.size() < width || !rec.complete)) {
+            out.bad.append({rec.line, incompleteRow()});
+            continue;
+        }
+        if (rec.fields.size() > width && !RecordView{0, rec.fields.mid(width), true, {}}.blank()) {
+            out.bad.append({rec.line, QStringLiteral("字段比表头多 %1 个，各列对不上").arg(rec.fields.size() - width)});
+            continue;
+        }
+        BillRow row;
+        row.line = rec.line;
         const QString timeText = field(rec, Time);
-        std::optional<QDateTime> time = BillText::parseDateTime(timeText);
+        std::optional<QDateTime> time = BillText::parseDateTime(timeText, DayOrder::Unknown, &row.timed);
         bool isNumber = false;
         const double serial = timeText.toDouble(&isNumber);
-        if (!time && isNumber && serial > 20000 && serial < 80000) // a workbook's day number
+        if (!time && isNumber && serial > 20000 && serial < 80000) { // a workbook's day number
             time = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(qint64(std::llround(serial * 86400.0)));
+            row.timed = serial != std::floor(serial);
+        }
         if (!time) {
             out.bad.append({rec.line, timeText.isEmpty() ? QStringLiteral("没有交易时间")
                                                          : QStringLiteral("日期无法识别：%1").arg(timeText)});
@@ -147,15 +161,42 @@ BillRead ColumnBillReader::read(const BillFile &file) const
         row.externalId = field(rec, Id);
         row.orderRef = field(rec, OrderRef);
         row.remark = field(rec, Remark);
+        if (const std::optional<Money> fee = serviceFee(row.remark))
+            row.fee = *fee;
         out.rows.append(row);
     }
-    if (!error.isEmpty() && out.rows.isEmpty()) {
-        out.error = error;
-        out.errorLine = errorLine;
-    } else if (!error.isEmpty()) {
-        out.bad.append({errorLine, error});
-    }
+    out.dataLines = cursor.contentLines() - footerLines - headerLines;
+    nothingReadable(out);
     return out;
+}
+
+std::optional<Money> ColumnBillReader::serviceFee(const QString &remark)
+{
+    static const QRegularExpression fee(QStringLiteral("服务费\\s*[:：]?\\s*[¥￥]?\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)"));
+    const QRegularExpressionMatch m = fee.match(remark);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::optional<Money> amount = BillText::parseAmount(m.captured(1));
+    if (!amount || amount->isZero())
+        return std::nullopt;
+    return amount->abs();
+}
+
+void ColumnBillReader::nothingReadable(BillRead &read)
+{
+    // A file of which no row can be read cannot be imported at all: its first fault is the
+    // reason, where it stands.
+    if (read.rows.isEmpty() && !read.bad.isEmpty() && read.error.isEmpty()) {
+        read.error = read.bad.first().reason;
+        read.errorLine = read.bad.first().line;
+        if (read.error == incompleteRow())
+            read.error = QStringLiteral("第 %1 行不完整，可能是文件没有下载完").arg(read.errorLine);
+    }
+}
+
+QString ColumnBillReader::incompleteRow()
+{
+    return QStringLiteral("不完整，可能是文件没有下载完");
 }
 
 WeChatBillReader::WeChatBillReader()

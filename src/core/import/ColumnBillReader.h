@@ -5,6 +5,8 @@
 
 #include "core/import/BillReader.h"
 
+#include "core/import/RecordCursor.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -19,6 +21,14 @@ public:
     bool recognises(const BillFile &file) const override;
     BillRead read(const BillFile &file) const override;
 
+    // The service fee a remark states ("服务费¥0.20"); nullopt when it states none.
+    static std::optional<Money> serviceFee(const QString &remark);
+    // The reason a row the file stops in the middle of is left out.
+    static QString incompleteRow();
+    // Makes a read that found rows only to refuse them all a read of a file that cannot
+    // be imported, with its first fault as the reason.
+    static void nothingReadable(BillRead &read);
+
 protected:
     struct Layout {
         QString format;
@@ -30,7 +40,7 @@ protected:
     explicit ColumnBillReader(Layout layout) : m_layout(std::move(layout)) {}
 
 private:
-    int headerIndex(const QList<TextRecord> &records, QList<int> *columns) const;
+    bool isHeader(const RecordView &record, QList<int> *columns) const;
 
     Layout m_layout;
 };

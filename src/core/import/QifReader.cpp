@@ -110,7 +110,7 @@ BillRead QifReader::read(const BillFile &file) const
         const QString value = l.mid(1).trimmed();
         switch (code.unicode()) {
         case 'D':
-            if (const std::optional<QDateTime> t = BillText::parseDateTime(value, order))
+            if (const std::optional<QDateTime> t = BillText::parseDateTime(value, order, &row.timed))
                 row.time = *t;
             else {
                 dateBad = true;

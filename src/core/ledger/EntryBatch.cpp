@@ -1,6 +1,7 @@
 #include "core/ledger/EntryBatch.h"
 
 #include "core/data/Sql.h"
+#include "core/ledger/LedgerWriter.h"
 #include "core/ledger/RunningBalance.h"
 
 namespace lumeno {
@@ -31,11 +32,15 @@ int WriteEntryBatch(const QSqlDatabase &db, const EntryBatch &b, Money oldAmount
             newAmount.toVariant(), running.toVariant(), sql::dateTimeText(newDate), b.finaId, b.name, b.memo,
             stored(b.kind)};
         if (b.id == 0) {
-            sql::exec(db,
-                      QStringLiteral("insert into tFinaBatch(OccurBal, CurBal, BusiDate, FinaID, BatchName, MyMemo, "
-                                     "FinaItemType, BatchNo) values(?, ?, ?, ?, ?, ?, ?, ?)"),
-                      fields + QVariantList{b.batchNo});
-            return sql::scalar(db, QStringLiteral("select last_insert_rowid()")).toInt();
+            NewBatch row;
+            row.finaId = b.finaId;
+            row.kind = b.kind;
+            row.name = b.name;
+            row.memo = b.memo;
+            row.date = newDate;
+            row.amount = newAmount;
+            row.batchNo = b.batchNo;
+            return LedgerWriter::InsertBatchRow(db, row, running);
         }
         sql::exec(db,
                   QStringLiteral("update tFinaBatch set OccurBal=?, CurBal=?, BusiDate=?, FinaID=?, BatchName=?, "

@@ -32,7 +32,7 @@ void ShiftLaterBalances(const QSqlDatabase &db, int finaId, int /*batchId*/, con
     // the later balances away from the account's balance a little with every write.
     if (amount.isZero())
         return;
-    sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate>?"),
+    sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=lumeno_add(CurBal, ?) where FinaID=? and BusiDate>?"),
               {amount.toVariant(), finaId, sql::dateTimeText(date.addSecs(1))});
 }
 
@@ -44,13 +44,14 @@ void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateT
         return;
     if (oldDate < newDate) {
         sql::exec(db,
-                  QStringLiteral("update tFinaBatch set CurBal=CurBal-? where FinaID=? and BusiDate between ? and ?"),
-                  {amount.toVariant(), finaId, sql::dateTimeText(oldDate.addSecs(-1)),
+                  QStringLiteral("update tFinaBatch set CurBal=lumeno_add(CurBal, ?) where FinaID=? and BusiDate "
+                                 "between ? and ?"),
+                  {(-amount).toVariant(), finaId, sql::dateTimeText(oldDate.addSecs(-1)),
                    sql::dateTimeText(newDate.addSecs(1))});
     } else {
         sql::exec(db,
-                  QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate between ? and ? "
-                                 "and ID<>?"),
+                  QStringLiteral("update tFinaBatch set CurBal=lumeno_add(CurBal, ?) where FinaID=? and BusiDate "
+                                 "between ? and ? and ID<>?"),
                   {amount.toVariant(), finaId, sql::dateTimeText(newDate.addSecs(-1)),
                    sql::dateTimeText(oldDate.addSecs(1)), batchId});
     }
@@ -91,30 +92,36 @@ void RepairChain(const QSqlDatabase &db, int finaId, const QDateTime &from, cons
     const QString hi = sql::dateTimeText(to);
     sql::exec(db,
               QStringLiteral("with chain as materialized ("
-                             " select ID, coalesce((select CurBal from tFinaBatch where FinaID=? and BusiDate<? "
-                             "   order by BusiDate desc, ID desc limit 1), 0)"
-                             " + sum(OccurBal) over (order by BusiDate, ID rows unbounded preceding) as Bal"
+                             " select ID, lumeno_add(coalesce((select CurBal from tFinaBatch where FinaID=? and "
+                             "   BusiDate<? order by BusiDate desc, ID desc limit 1), 0),"
+                             "   sum(OccurBal) over (order by BusiDate, ID rows unbounded preceding)) as Bal"
                              " from tFinaBatch where FinaID=? and BusiDate between ? and ?) "
                              "update tFinaBatch set CurBal=(select Bal from chain where chain.ID=tFinaBatch.ID) "
                              "where ID in (select ID from chain)"),
               {finaId, lo, finaId, lo, hi});
 }
 
+void MoveAccountBalance(const QSqlDatabase &db, int finaId, Money change)
+{
+    sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=lumeno_add(CurBal, ?), IsUpdate=1 where FinaID=?"),
+              {change.toVariant(), finaId});
+}
+
 int WriteBatch(const QSqlDatabase &db, const BatchMove &m, const std::function<int(Money runningBalance)> &post)
 {
     DbTransaction t(db);
     const Money change = m.change();
-    sql::exec(db, QStringLiteral("update dFinaInfo set CurBal=CurBal+?, IsUpdate=1 where FinaID=?"),
-              {change.toVariant(), m.finaId});
+    MoveAccountBalance(db, m.finaId, change);
     const int id = post(BalanceAt(db, m.finaId, m.batchNo, m.newDate, m.newAmount));
     MoveEntryDate(db, m.finaId, id, m.oldDate, m.newDate, m.newAmount);
     ShiftLaterBalances(db, m.finaId, id, m.oldDate, change);
     // The corrections above leave the batch itself and its close neighbours wrong when
     // it moved later, or by ten minutes or less; recompute the stretch it moved across.
+    // Every sum above is exact or fails the statement, so the later batches need no
+    // second pass to prove that their balances still fit.
     const QDateTime lo = std::min(m.oldDate, m.newDate).addSecs(-1);
     const QDateTime hi = std::max(m.oldDate, m.newDate).addSecs(1);
     RepairChain(db, m.finaId, lo, hi);
-    CheckBalancesFit(db, m.finaId, lo);
     t.commit();
     return id;
 }

@@ -30,6 +30,9 @@ void MoveEntryDate(const QSqlDatabase &db, int finaId, int batchId, const QDateT
 // current balance, opens a new one on `today`, and clears the changed marks.
 void CloseBalanceDay(const QSqlDatabase &db, const QDate &lastBusinessDay, const QDate &today = QDate::currentDate());
 
+// Moves the account's balance by `change` and marks it changed for the day's close.
+void MoveAccountBalance(const QSqlDatabase &db, int finaId, Money change);
+
 // One batch as a writer sees it: its amount and date before and after the change.
 // For a new batch the old amount is 0 and the old date is the new date.
 struct BatchMove {
@@ -50,7 +53,8 @@ struct BatchMove {
 int WriteBatch(const QSqlDatabase &db, const BatchMove &move, const std::function<int(Money runningBalance)> &post);
 
 // Throws MoneyOverflow when a balance no longer holds an exact amount: the engine turns
-// an integer sum too large for it into an inexact number rather than refuse it. Looks at
+// an integer sum too large for it into an inexact number rather than refuse it. The
+// writers' own sums refuse instead (lumeno_add); this looks for what other sums left, at
 // the account from `from` on; account 0 means every account and every batch.
 void CheckBalancesFit(const QSqlDatabase &db, int finaId = 0, const QDateTime &from = {});
 

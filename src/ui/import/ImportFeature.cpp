@@ -3,6 +3,7 @@
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
 #include "core/import/BillImport.h"
+#include "core/import/BillReadJob.h"
 #include "core/import/BillReaders.h"
 #include "ui/import/TBankTemplateForm.h"
 #include "ui/import/TImportForm.h"
@@ -12,6 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QMenu>
 #include <QTimer>
 
@@ -29,6 +33,31 @@ std::function<void(TBankTemplateForm &)> &templateHook()
 {
     static std::function<void(TBankTemplateForm &)> hook;
     return hook;
+}
+
+// Reads the file on a worker while a dialog says so and offers 取消, so that a file that
+// holds the reader never holds the window. nullopt when the user cancelled or the read failed.
+std::optional<BillRead> readShowingProgress(QWidget *parent, const QString &path, DayOrder order,
+                                            const QList<BankTemplate> &templates)
+{
+    BillReadJob job(path, order, templates);
+    if (!job.wait(150)) {
+        QProgressDialog dialog(QStringLiteral("正在读取 %1 …").arg(QFileInfo(path).fileName()), QStringLiteral("取消"),
+                               0, 0, parent);
+        dialog.setObjectName(QStringLiteral("ImportReading"));
+        dialog.setWindowTitle(QStringLiteral("导入账单"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(0);
+        dialog.show();
+        while (!job.wait(40)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 40);
+            if (dialog.wasCanceled())
+                return std::nullopt; // the worker finishes alone; its result is dropped
+        }
+    }
+    std::optional<BillRead> read;
+    RunGuarded([&] { read = job.take(); });
+    return read;
 }
 
 const QString kImportAction = QStringLiteral("FinaImportAction");
@@ -86,9 +115,10 @@ void ImportFeature::OpenImport()
         QStringLiteral("账单和对账单 (*.csv *.tsv *.txt *.qif *.ofx *.qfx *.xlsx);;所有文件 (*)"));
     if (path.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    BillRead read = BillReaders::ReadFile(path, DayOrder::Unknown, BankStatement::Templates(m_dm.db()));
-    QApplication::restoreOverrideCursor();
+    std::optional<BillRead> first = readShowingProgress(&m_window, path, DayOrder::Unknown, BankStatement::Templates(m_dm.db()));
+    if (!first)
+        return;
+    BillRead read = std::move(*first);
     if (read.needsTemplate) {
         const std::optional<BankTable> table = BillReaders::BankTableOf(path);
         if (!table)
@@ -102,7 +132,11 @@ void ImportFeature::OpenImport()
             return;
         if (!RunGuarded([&] { BankStatement::Save(m_dm.db(), mapping.currentTemplate()); }))
             return;
-        read = BillReaders::ReadFile(path, DayOrder::Unknown, BankStatement::Templates(m_dm.db()));
+        std::optional<BillRead> again
+            = readShowingProgress(&m_window, path, DayOrder::Unknown, BankStatement::Templates(m_dm.db()));
+        if (!again)
+            return;
+        read = std::move(*again);
     }
     if (read.needsDayOrder) {
         const std::optional<int> order = Prompter::current().choose(
@@ -111,7 +145,11 @@ void ImportFeature::OpenImport()
              QStringLiteral("日/月/年（01/02/2024 是 2 月 1 日）")});
         if (!order)
             return;
-        read = BillReaders::ReadFile(path, *order == 0 ? DayOrder::MonthFirst : DayOrder::DayFirst);
+        std::optional<BillRead> again = readShowingProgress(
+            &m_window, path, *order == 0 ? DayOrder::MonthFirst : DayOrder::DayFirst, BankStatement::Templates(m_dm.db()));
+        if (!again)
+            return;
+        read = std::move(*again);
     }
     if (!read.ok()) {
         const QString where = read.errorLine > 0 ? QStringLiteral("（第 %1 行）").arg(read.errorLine) : QString();

@@ -54,7 +54,7 @@ Qt::ItemFlags ImportPreviewModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const PlannedRow *p = rowAt(index.row());
-    if (index.column() == Chosen && p && p->state == RowState::PossibleDuplicate)
+    if (index.column() == Chosen && p && p->tickable())
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
@@ -102,7 +102,10 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         case EntryShape::None: return QStringLiteral("不计收支");
         }
         return {};
-    case Amount: return p.row.amount.toString(2, true);
+    case Amount:
+        if (!p.row.fee.isZero())
+            return QStringLiteral("%1（含服务费 %2）").arg(p.row.amount.toString(2, true), p.row.fee.toString(2, true));
+        return p.row.amount.toString(2, true);
     case Counterparty: return p.row.counterparty;
     case Item: return p.row.item;
     case Account:
@@ -113,9 +116,13 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
         if (p.shape == EntryShape::Transfer || p.state == RowState::Skipped || p.shape == EntryShape::None)
             return {};
         return p.categoryId == 0 ? ImportPlan::uncategorisedName() : m_categories.value(p.categoryId);
-    case State:
-        return p.reason.isEmpty() ? ImportPlan::stateText(p.state)
-                                  : QStringLiteral("%1：%2").arg(ImportPlan::stateText(p.state), p.reason);
+    case State: {
+        QString text = p.reason.isEmpty() ? ImportPlan::stateText(p.state)
+                                          : QStringLiteral("%1：%2").arg(ImportPlan::stateText(p.state), p.reason);
+        if (p.row.cut)
+            text += QStringLiteral("（文字过长，已截断）");
+        return text;
+    }
     default: return {};
     }
 }
@@ -123,7 +130,7 @@ QVariant ImportPreviewModel::data(const QModelIndex &index, int role) const
 bool ImportPreviewModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const PlannedRow *p = rowAt(index.row());
-    if (role != Qt::CheckStateRole || index.column() != Chosen || !p || p->state != RowState::PossibleDuplicate)
+    if (role != Qt::CheckStateRole || index.column() != Chosen || !p || !p->tickable())
         return false;
     emit tickChanged(p->row.line, value.toInt() == Qt::Checked);
     return true;

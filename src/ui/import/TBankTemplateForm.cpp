@@ -111,9 +111,8 @@ BankTemplate TBankTemplateForm::currentTemplate() const
 void TBankTemplateForm::refresh()
 {
     const BankTemplate t = currentTemplate();
-    BankTable sample = m_table;
-    sample.rows = sample.rows.mid(0, 30);
-    const BillRead read = t.usable() ? BankStatement::Read(sample, t) : BillRead{};
+    constexpr int kSampleRows = 30;
+    const BillRead read = t.usable() ? BankStatement::Read(m_table, t, kSampleRows) : BillRead{};
     QList<std::pair<int, QStringList>> lines;
     for (const BillRow &r : read.rows)
         lines.append({r.line,
@@ -135,7 +134,7 @@ void TBankTemplateForm::refresh()
         state = QStringLiteral("请给模板起个名字");
     else
         state = QStringLiteral("前 %1 行中读出 %2 行，%3 行无法读取")
-                    .arg(sample.rows.size())
+                    .arg(read.rowCount())
                     .arg(read.rows.size())
                     .arg(read.bad.size());
     m_state->setText(state);

@@ -8,6 +8,7 @@
 #include "ui/import/ImportPreviewModel.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,7 +39,8 @@ TImportForm::TImportForm(TDM &dm, const QString &path, const BillRead &read, QWi
         m_accountNames.insert(a.finaId, a.name);
     }
     m_account->setObjectName(QStringLiteral("ImportAccount"));
-    const int last = m_dm.presets().accountSlot(1);
+    const int remembered = ImportPlan::RememberedDefault(m_dm.db());
+    const int last = remembered != 0 ? remembered : m_dm.presets().accountSlot(1);
     if (const int i = m_account->findData(last); i >= 0)
         m_account->setCurrentIndex(i);
     m_choices.defaultAccount = m_account->currentData().toInt();
@@ -47,7 +49,7 @@ TImportForm::TImportForm(TDM &dm, const QString &path, const BillRead &read, QWi
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("%1，%2 行").arg(read.format).arg(read.rowCount()), this));
     top->addStretch(1);
-    top->addWidget(new QLabel(QStringLiteral("默认账户:"), this));
+    top->addWidget(new QLabel(QStringLiteral("默认账户（会记住）:"), this));
     top->addWidget(m_account);
 
     m_methods->setObjectName(QStringLiteral("ImportMethods"));
@@ -113,13 +115,21 @@ TImportForm::~TImportForm() = default;
 void TImportForm::fillMethods()
 {
     const QStringList methods = m_plan.methods();
+    // The far side of a transfer never goes to the default account: it must be chosen.
+    const QStringList unmapped = m_plan.unmapped();
     m_methods->setRowCount(int(methods.size()));
     for (int i = 0; i < methods.size(); ++i) {
         auto *name = new QTableWidgetItem(methods[i]);
         name->setFlags(Qt::ItemIsEnabled);
+        name->setToolTip(methods[i]);
+        const bool asked = unmapped.contains(methods[i]);
+        if (asked) {
+            name->setForeground(QColor(Qt::darkRed));
+            name->setToolTip(QStringLiteral("转账的另一方：请选择账户，否则这些行不导入"));
+        }
         m_methods->setItem(i, 0, name);
         auto *box = new QComboBox(m_methods);
-        box->addItem(QStringLiteral("（默认账户）"), 0);
+        box->addItem(asked ? QStringLiteral("（请选择账户）") : QStringLiteral("（默认账户）"), 0);
         for (const AccountRow &a : m_dm.Accounts())
             box->addItem(a.name, a.finaId);
         if (const int at = box->findData(m_choices.methodAccounts.value(methods[i], 0)); at >= 0)
@@ -139,18 +149,23 @@ void TImportForm::rebuild()
     for (const Category &c : Categories::LoadAll(m_dm.db()))
         categories.insert(c.id, c.name);
     m_model->setPlan(&m_plan, m_accountNames, categories);
-    const int possible = [this] {
-        int n = 0;
-        for (const PlannedRow &p : m_plan.rows())
-            n += p.state == RowState::PossibleDuplicate && !p.chosen ? 1 : 0;
-        return n;
-    }();
-    m_summary->setText(QStringLiteral("读取 %1 行：将导入 %2，重复 %3（其中可能重复 %4，勾选后导入），跳过 %5")
-                           .arg(m_read.rowCount())
-                           .arg(m_plan.toWrite())
-                           .arg(m_plan.duplicates())
-                           .arg(possible)
-                           .arg(m_plan.skipped()));
+    int possible = 0;
+    int unconfirmed = 0;
+    for (const PlannedRow &p : m_plan.rows()) {
+        possible += p.state == RowState::PossibleDuplicate && !p.chosen ? 1 : 0;
+        unconfirmed += p.state == RowState::Unconfirmed && !p.chosen ? 1 : 0;
+    }
+    QString text = QStringLiteral("读取 %1 行：将导入 %2，重复 %3（其中可能重复 %4，勾选后导入），跳过 %5")
+                       .arg(m_read.rowCount())
+                       .arg(m_plan.toWrite())
+                       .arg(m_plan.duplicates())
+                       .arg(possible)
+                       .arg(m_plan.skipped());
+    if (unconfirmed > 0)
+        text += QStringLiteral("（其中日期在今天之后的 %1 行，确认后勾选导入）").arg(unconfirmed);
+    if (m_read.dataLines > m_read.rowCount())
+        text += QStringLiteral("；文件中有 %1 行数据，只读出 %2 行").arg(m_read.dataLines).arg(m_read.rowCount());
+    m_summary->setText(text);
     m_import->setEnabled(m_plan.toWrite() > 0);
 }
 

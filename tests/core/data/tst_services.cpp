@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <stdexcept>
 
 using namespace lumeno;
 using lumeno::test::TempBook;
@@ -41,12 +42,14 @@ private slots:
     // A user operation that fails, whatever it throws, is shown and the caller goes on.
     void runGuardedReportsEveryFailure_data()
     {
-        QTest::addColumn<int>("thrown"); // 0 nothing, 1 a refused statement, 2 a standard error, 3 anything else
+        // 0 nothing, 1 a refused statement, 2 out of memory, 3 anything else, 4 a standard error
+        QTest::addColumn<int>("thrown");
         QTest::addColumn<QString>("shown");
         QTest::newRow("finishes") << 0 << "";
         QTest::newRow("refused statement") << 1 << "no such table: noSuchTable";
-        QTest::newRow("standard error") << 2 << "std::bad_alloc";
+        QTest::newRow("out of memory") << 2 << "内存不足";
         QTest::newRow("anything else") << 3 << "操作未能完成。";
+        QTest::newRow("standard error") << 4 << "操作未能完成：boom";
     }
     void runGuardedReportsEveryFailure()
     {
@@ -61,6 +64,8 @@ private slots:
                 throw std::bad_alloc();
             else if (thrown == 3)
                 throw 42;
+            else if (thrown == 4)
+                throw std::runtime_error("boom");
         });
         QCOMPARE(finished, thrown == 0);
         QCOMPARE(prompter.shown.size(), thrown == 0 ? 0 : 1);
