@@ -123,10 +123,6 @@ void TImportForm::fillMethods()
         name->setFlags(Qt::ItemIsEnabled);
         name->setToolTip(methods[i]);
         const bool asked = unmapped.contains(methods[i]);
-        if (asked) {
-            name->setForeground(QColor(Qt::darkRed));
-            name->setToolTip(QStringLiteral("转账的另一方：请选择账户，否则这些行不导入"));
-        }
         m_methods->setItem(i, 0, name);
         auto *box = new QComboBox(m_methods);
         box->addItem(asked ? QStringLiteral("（请选择账户）") : QStringLiteral("（默认账户）"), 0);
@@ -139,7 +135,21 @@ void TImportForm::fillMethods()
                 [this, box, method] { setMethodAccount(method, box->currentData().toInt()); });
         m_methods->setCellWidget(i, 1, box);
     }
+    markUnmapped();
     m_methods->resizeColumnToContents(0);
+}
+
+void TImportForm::markUnmapped()
+{
+    const QStringList unmapped = m_plan.unmapped();
+    for (int i = 0; i < m_methods->rowCount(); ++i) {
+        QTableWidgetItem *name = m_methods->item(i, 0);
+        if (!name)
+            continue;
+        const bool asked = unmapped.contains(name->text());
+        name->setForeground(asked ? QColor(Qt::darkRed) : m_methods->palette().color(QPalette::Text));
+        name->setToolTip(asked ? QStringLiteral("转账的另一方：请选择账户，否则这些行不导入") : name->text());
+    }
 }
 
 void TImportForm::rebuild()
@@ -149,6 +159,7 @@ void TImportForm::rebuild()
     for (const Category &c : Categories::LoadAll(m_dm.db()))
         categories.insert(c.id, c.name);
     m_model->setPlan(&m_plan, m_accountNames, categories);
+    markUnmapped();
     int possible = 0;
     int unconfirmed = 0;
     for (const PlannedRow &p : m_plan.rows()) {

@@ -57,6 +57,8 @@ public:
 private:
     void rebuild();
     void fillMethods();
+    // Names the transfer sides that rows still wait for an account for.
+    void markUnmapped();
 
     TDM &m_dm;
     QString m_path;
