@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when missing.
-# With --package also what making and checking the Debian package needs (scripts/package.sh).
+# With --package also what making and checking the Debian package needs (scripts/package.sh);
+# with --fuzz also what the fuzz drivers need (scripts/fuzz.sh).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -9,6 +10,10 @@ packages=(
   libxcb1-dev qt6-translations-l10n
   xvfb xauth xdotool python3 python3-lunardate python3-xlrd ccache
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # clang and its runtime for the fuzz drivers of the file readers (scripts/fuzz.sh).
+  packages+=(clang libclang-rt-14-dev)
+fi
 if [ "${1:-}" = "--package" ]; then
   # dpkg-shlibdeps and file find the libraries' packages; rsvg-convert renders the icons;
   # the validators check the menu entry, the metadata and the package; man reads the page.
