@@ -58,13 +58,18 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void report(const char *what, double ms, const char *target = nullptr, double baselineMs = -1)
+void report(const char *what, double ms, const char *target = nullptr, double baselineMs = -1,
+            double baselineCpuMs = -1)
 {
     out << QString::fromUtf8(what).leftJustified(46) << QString::number(ms, 'f', 3).rightJustified(10) << " ms";
     if (lastCpuMs >= 0)
         out << " (cpu " << QString::number(lastCpuMs, 'f', 3) << ")";
     if (baselineMs > 0)
-        out << "   (" << QString::number(ms / baselineMs, 'f', 1) << "x the bare engine work)";
+        out << "   (" << QString::number(ms / baselineMs, 'f', 1) << "x the bare engine work";
+    if (baselineMs > 0 && baselineCpuMs > 0 && lastCpuMs >= 0)
+        out << ", cpu " << QString::number(lastCpuMs / baselineCpuMs, 'f', 1) << "x";
+    if (baselineMs > 0)
+        out << ")";
     if (target)
         out << "   target " << target;
     out << Qt::endl;
@@ -342,15 +347,23 @@ int main(int argc, char *argv[])
     }
 
     // The work no writer can avoid: moving the running balances of the later half of an
-    // account's history, in one committed statement.
+    // account's history, in one committed statement. The balances really move (up, then
+    // back down): the engine leaves a row it would write unchanged alone, so adding 0 would
+    // measure far less than any write does.
+    int direction = 1;
+    int bareAccount = 1;
     const double bareInsertMs = timeMs(
         [&] {
+            if (direction == 1)
+                bareAccount = rng.bounded(1, kAccounts + 1);
             DbTransaction t(db);
-            sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+0 where FinaID=? and BusiDate>?"),
-                      {rng.bounded(1, kAccounts + 1), sql::dateTimeText(kStart.addSecs(kSpanSecs / 2))});
+            sql::exec(db, QStringLiteral("update tFinaBatch set CurBal=CurBal+? where FinaID=? and BusiDate>?"),
+                      {direction, bareAccount, sql::dateTimeText(kStart.addSecs(kSpanSecs / 2))});
             t.commit();
+            direction = -direction;
         },
         50);
+    const double bareInsertCpuMs = lastCpuMs;
     auto writeOne = [&] {
         const int acc = rng.bounded(1, kAccounts + 1);
         const QDateTime when = kStart.addSecs(kSpanSecs / 2 + qint64(rng.bounded(86400)) * 60);
@@ -375,7 +388,8 @@ int main(int argc, char *argv[])
     // The program syncs every commit fully (an entry shown saved survives a power cut);
     // the same writes with the lighter sync show what that costs.
     const double writeMs = timeMs(writeOne, 50);
-    report("one new batch in the middle, synchronous=FULL (mean of 50)", writeMs, "< 30 ms", bareInsertMs);
+    report("one new batch in the middle, synchronous=FULL (mean of 50)", writeMs, "< 30 ms", bareInsertMs,
+           bareInsertCpuMs);
     sql::exec(db, QStringLiteral("pragma synchronous=NORMAL"));
     const double writeNormalMs = timeMs(writeOne, 50);
     sql::exec(db, QStringLiteral("pragma synchronous=FULL"));
