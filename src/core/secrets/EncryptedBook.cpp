@@ -26,7 +26,8 @@ QString besideName(const QString &path, const char *purpose)
 
 void removeWithLogs(const QString &path)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(path + suffix);
 }
 
@@ -107,10 +108,9 @@ DataFile::OpenResult EncryptedBook::Prepare(const DataPaths &paths, const BookKe
 
     // Half-written files of a killed session are of no use: the sealed file stands whole.
     const QDir dir(paths.dir());
-    for (const QString &stale :
-         dir.entryList({QStringLiteral("data.dat.work.*"), QStringLiteral("data.dat.plain-*"),
-                        QStringLiteral("data.dat.compact-*"), QStringLiteral("data.dat.??????")},
-                       QDir::Files | QDir::Hidden))
+    for (const QString &stale : dir.entryList({QStringLiteral("data.dat.work.*"), QStringLiteral("data.dat.plain-*"),
+                                               QStringLiteral("data.dat.compact-*"), QStringLiteral("data.dat.??????")},
+                                              QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(stale));
 
     const bool leftover = QFileInfo::exists(work);
@@ -132,8 +132,9 @@ DataFile::OpenResult EncryptedBook::Prepare(const DataPaths &paths, const BookKe
     if (!DataFile::LooksHealthy(work, &error, backupDue ? DataFile::Check::Full : DataFile::Check::Quick)) {
         if (leftover) {
             // Kept aside, never deleted; the sealed file opens at the next start.
-            const QString aside = QDir(paths.dir()).filePath(
-                QStringLiteral("data-work-damaged-%1.dat").arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+            const QString aside = QDir(paths.dir())
+                                      .filePath(QStringLiteral("data-work-damaged-%1.dat")
+                                                    .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
             QFile::rename(work, aside);
             *message = QStringLiteral("上次未正常关闭留下的账本工作文件已损坏（%1），已另存为 %2。"
                                       "请重新启动程序，打开上次正常关闭时的账本。")

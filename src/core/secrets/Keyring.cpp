@@ -71,8 +71,7 @@ QString b64(const QByteArray &b)
 
 std::optional<QByteArray> fromB64(const QJsonValue &v)
 {
-    const auto r
-        = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!r)
         return std::nullopt;
     return *r;
@@ -107,12 +106,10 @@ void Keyring::Add(Way way, const QString &secret, const BookKey &key)
     const QByteArray ad = additionalData(way);
     s.box = QByteArray(BookKey::kSize + crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
     unsigned long long boxSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char *>(s.box.data()), &boxSize,
-                                               key.data(), BookKey::kSize,
-                                               reinterpret_cast<const unsigned char *>(ad.constData()),
-                                               size_t(ad.size()), nullptr,
-                                               reinterpret_cast<const unsigned char *>(s.nonce.constData()),
-                                               slotKey.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char *>(s.box.data()), &boxSize, key.data(), BookKey::kSize,
+        reinterpret_cast<const unsigned char *>(ad.constData()), size_t(ad.size()), nullptr,
+        reinterpret_cast<const unsigned char *>(s.nonce.constData()), slotKey.data());
     Remove(way);
     m_slots.append(s);
 }
@@ -139,13 +136,10 @@ BookKey Keyring::Unlock(Way way, const QString &secret) const
         return {};
     const QByteArray ad = additionalData(way);
     unsigned long long size = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(key.data(), &size, nullptr,
-                                                   reinterpret_cast<const unsigned char *>(s->box.constData()),
-                                                   size_t(s->box.size()),
-                                                   reinterpret_cast<const unsigned char *>(ad.constData()),
-                                                   size_t(ad.size()),
-                                                   reinterpret_cast<const unsigned char *>(s->nonce.constData()),
-                                                   slotKey.data())
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            key.data(), &size, nullptr, reinterpret_cast<const unsigned char *>(s->box.constData()),
+            size_t(s->box.size()), reinterpret_cast<const unsigned char *>(ad.constData()), size_t(ad.size()),
+            reinterpret_cast<const unsigned char *>(s->nonce.constData()), slotKey.data())
             != 0
         || size != BookKey::kSize)
         return {};
@@ -157,11 +151,11 @@ QByteArray Keyring::Serialize() const
     QJsonArray slotList;
     for (const Slot &s : m_slots)
         slotList.append(QJsonObject{{QStringLiteral("way"), wayName(s.way)},
-                                 {QStringLiteral("salt"), b64(s.salt)},
-                                 {QStringLiteral("ops"), QString::number(s.ops)},
-                                 {QStringLiteral("mem"), QString::number(s.mem)},
-                                 {QStringLiteral("nonce"), b64(s.nonce)},
-                                 {QStringLiteral("box"), b64(s.box)}});
+                                    {QStringLiteral("salt"), b64(s.salt)},
+                                    {QStringLiteral("ops"), QString::number(s.ops)},
+                                    {QStringLiteral("mem"), QString::number(s.mem)},
+                                    {QStringLiteral("nonce"), b64(s.nonce)},
+                                    {QStringLiteral("box"), b64(s.box)}});
     return QJsonDocument(QJsonObject{{QStringLiteral("v"), kVersion},
                                      {QStringLiteral("question"), m_question},
                                      {QStringLiteral("slots"), slotList}})
@@ -192,8 +186,8 @@ std::optional<Keyring> Keyring::Parse(const QByteArray &bytes)
         // A damaged file must never make the program claim gigabytes or run for minutes.
         if (!way || !salt || !nonce || !box || salt->size() != qsizetype(crypto_pwhash_SALTBYTES)
             || nonce->size() != qsizetype(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES)
-            || box->size() != qsizetype(BookKey::kSize + crypto_aead_xchacha20poly1305_ietf_ABYTES) || !opsOk
-            || !memOk || ops < crypto_pwhash_OPSLIMIT_MIN || ops > crypto_pwhash_OPSLIMIT_SENSITIVE
+            || box->size() != qsizetype(BookKey::kSize + crypto_aead_xchacha20poly1305_ietf_ABYTES) || !opsOk || !memOk
+            || ops < crypto_pwhash_OPSLIMIT_MIN || ops > crypto_pwhash_OPSLIMIT_SENSITIVE
             || mem < crypto_pwhash_MEMLIMIT_MIN || mem > crypto_pwhash_MEMLIMIT_SENSITIVE || ring.Has(*way))
             return std::nullopt;
         ring.m_slots.append(Slot{*way, *salt, ops, size_t(mem), *nonce, *box});

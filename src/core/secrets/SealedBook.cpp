@@ -84,9 +84,9 @@ Failure pullAll(QFile &in, const BookKey &key, const std::function<bool(const QB
             break; // cut before the final chunk
         unsigned long long size = 0;
         unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&state, reinterpret_cast<unsigned char *>(plain.data()), &size,
-                                                       &tag, reinterpret_cast<const unsigned char *>(sealed.constData()),
-                                                       size_t(sealed.size()), nullptr, 0)
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &state, reinterpret_cast<unsigned char *>(plain.data()), &size, &tag,
+                reinterpret_cast<const unsigned char *>(sealed.constData()), size_t(sealed.size()), nullptr, 0)
             != 0) {
             result = Failure::Authentication;
             break;
@@ -175,8 +175,8 @@ Failure SealedBook::Seal(const QString &plain, const QString &target, const Keyr
             break;
         }
         done += got;
-        const unsigned char tag
-            = done >= total ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
+        const unsigned char tag = done >= total ? crypto_secretstream_xchacha20poly1305_TAG_FINAL
+                                                : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
         unsigned long long size = 0;
         crypto_secretstream_xchacha20poly1305_push(&state, reinterpret_cast<unsigned char *>(sealed.data()), &size,
                                                    reinterpret_cast<const unsigned char *>(chunk.constData()),
@@ -203,9 +203,7 @@ Failure SealedBook::Open(const QString &sealed, const QString &target, const Boo
     QSaveFile out(target);
     if (!openTarget(out))
         return Failure::WriteFailed;
-    const Failure f = pullAll(in, key, [&out](const QByteArray &plain) {
-        return out.write(plain) == plain.size();
-    });
+    const Failure f = pullAll(in, key, [&out](const QByteArray &plain) { return out.write(plain) == plain.size(); });
     if (f != Failure::None) {
         out.cancelWriting();
         return f;

@@ -44,7 +44,9 @@ QStringList openToOthers(const QString &dir)
         const QString path = it.next();
         const int want = QFileInfo(path).isDir() ? 0700 : 0600;
         if (modeOf(path) != want)
-            found << QStringLiteral("%1 %2").arg(QDir(dir).relativeFilePath(path)).arg(modeOf(path), 4, 8, QLatin1Char('0'));
+            found << QStringLiteral("%1 %2")
+                         .arg(QDir(dir).relativeFilePath(path))
+                         .arg(modeOf(path), 4, 8, QLatin1Char('0'));
     }
     found.sort();
     return found;

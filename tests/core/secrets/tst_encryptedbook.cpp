@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <numeric>
 #include <sys/stat.h>
 
 using namespace lumeno;
@@ -137,17 +138,18 @@ BookKey unlock(const QString &sealed, Way way, const QString &secret)
 
 // The paths that rewrite an encrypted book, run over and over by a child process until it
 // is killed. Each tells on stdout what it has made lasting: "committed <n>" once account
-// K<n> is committed, "password <p>" once the book opens with <p>.
+// R<round>-K<n> is committed, "password <p>" once the book opens with <p>.
 int childMain(const QString &mode, const QString &dir)
 {
     const DataPaths paths(dir);
     QTextStream out(stdout);
     const QString code = QString::fromLatin1(qgetenv("KILL_TEST_CODE"));
+    const int round = qEnvironmentVariableIntValue("KILL_TEST_ROUND");
     const BookKey key = unlock(paths.dataFile(), Way::RecoveryCode, code);
     if (key.isNull())
         return 2;
     if (mode == QLatin1String("session")) {
-        for (int n = 1;; ) {
+        for (int n = 1;;) {
             QString message;
             if (EncryptedBook::Prepare(paths, key, &message) != DataFile::OpenResult::Ready)
                 return 3;
@@ -156,7 +158,7 @@ int childMain(const QString &mode, const QString &dir)
                 if (!dm.Connect(EncryptedBook::WorkingForm(paths)))
                     return 4;
                 for (int i = 0; i < 3; ++i, ++n) {
-                    addAccount(dm, QStringLiteral("K%1").arg(n));
+                    addAccount(dm, QStringLiteral("R%1-K%2").arg(round).arg(n));
                     out << "committed " << n << Qt::endl;
                 }
             }
@@ -230,8 +232,9 @@ private slots:
             QCOMPARE(accounts(dm.db(), kAccount), 1);
             addAccount(dm, kSessionAccount);
             const QString name = QFileInfo(work).fileName();
-            QCOMPARE(filesGivingAway(book.dir.path(), {name, name + QStringLiteral("-wal"), name + QStringLiteral("-shm")}),
-                     QStringList());
+            QCOMPARE(
+                filesGivingAway(book.dir.path(), {name, name + QStringLiteral("-wal"), name + QStringLiteral("-shm")}),
+                QStringList());
             QCOMPARE(notOwnerOnly(book.dir.path()), QStringList());
         }
         QVERIFY(EncryptedBook::LeaveAtRest(book.paths, key));
@@ -384,21 +387,24 @@ private slots:
     {
         QFETCH(QString, mode);
         Book book;
-        int committed = 0;
+        QList<int> committed; // per round, the last entry the child had committed
         for (int round = 0; round < 8; ++round) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("KILL_TEST_CODE"), RecoveryCode::Normalize(book.code));
+            env.insert(QStringLiteral("KILL_TEST_ROUND"), QString::number(round));
             child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--kill-child"), mode, book.dir.path()});
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--kill-child"), mode, book.dir.path()});
             QVERIFY(child.waitForStarted());
             QTest::qWait(50 + int(QRandomGenerator::global()->bounded(700)));
             child.kill();
             child.waitForFinished();
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            committed << 0;
             for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
                 if (line.startsWith("committed "))
-                    committed = qMax(committed, line.mid(10).toInt());
+                    committed.last() = qMax(committed.last(), line.mid(10).toInt());
 
             // What a start after the kill finds: the book opens with a password and the code.
             BookKey key;
@@ -420,8 +426,9 @@ private slots:
                 TDM dm(QStringLiteral("after-kill"));
                 QVERIFY(dm.Connect(sealed ? EncryptedBook::WorkingForm(book.paths) : book.paths.dataFile()));
                 QCOMPARE(accounts(dm.db(), kAccount), 1);
-                for (int n = 1; n <= committed; ++n)
-                    QCOMPARE(accounts(dm.db(), QStringLiteral("K%1").arg(n)), 1);
+                for (int r = 0; r < committed.size(); ++r)
+                    for (int n = 1; n <= committed.at(r); ++n)
+                        QCOMPARE(accounts(dm.db(), QStringLiteral("R%1-K%2").arg(r).arg(n)), 1);
             }
             if (sealed)
                 QVERIFY(EncryptedBook::LeaveAtRest(book.paths, key));
@@ -431,7 +438,7 @@ private slots:
                 QVERIFY2(DataFile::formOf(backup) == DataFile::Form::Sealed, qPrintable(backup));
         }
         if (mode == QLatin1String("session"))
-            QVERIFY(committed > 0);
+            QVERIFY(std::accumulate(committed.cbegin(), committed.cend(), 0) > 0);
     }
 };
 

@@ -178,9 +178,11 @@ private slots:
         const std::optional<Keyring> stored = SealedBook::ReadKeyring(sealed, &read);
         BookKey opened;
         if (stored)
-            opened = stored->Unlock(Way::Password, spoil == QLatin1String("password") ? QStringLiteral("nope") : kPassword);
-        const Failure got = !stored ? read : opened.isNull() ? Failure::WrongSecret
-                                                             : SealedBook::Open(sealed, dir.filePath(QStringLiteral("out")), opened);
+            opened = stored->Unlock(Way::Password,
+                                    spoil == QLatin1String("password") ? QStringLiteral("nope") : kPassword);
+        const Failure got = !stored           ? read
+                            : opened.isNull() ? Failure::WrongSecret
+                                              : SealedBook::Open(sealed, dir.filePath(QStringLiteral("out")), opened);
         QCOMPARE(int(got), failure);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
         QCOMPARE(readAll(sealed), bytes);
