@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartSequence.h"
 #include "core/data/DataPaths.h"
+#include "core/data/OwnerOnly.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/ProgramVersion.h"
 #include "core/data/Prompter.h"
@@ -114,7 +115,7 @@ QString initialStoredPassword()
 int createData(const Options &o, const QString &programDir)
 {
     const DataPaths paths = DataPaths::resolve(o.dataDir, programDir);
-    QDir().mkpath(paths.dir());
+    OwnerOnly::makeDir(paths.dir());
     QString error;
     if (!Schema::CreateDataFile(paths.dataFile(), initialStoredPassword(), &error)) {
         QTextStream(stderr) << error << Qt::endl;
@@ -219,7 +220,7 @@ int runProgram(int argc, char *argv[])
     start.programPath = programPath;
     if (!options.dataDir.isEmpty())
         start.chosenDataDir = start.paths.dir();
-    QDir().mkpath(start.paths.dir());
+    OwnerOnly::makeDir(start.paths.dir());
 
     int rc = 0;
     bool restart = false;

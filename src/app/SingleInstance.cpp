@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "core/data/OwnerOnly.h"
 #include "core/data/Prompter.h"
 
 #include <QCryptographicHash>
@@ -57,6 +58,7 @@ SingleInstance::Claim SingleInstance::claim()
         m_error = QStringLiteral("无法在数据文件夹 %1 中建立锁文件。").arg(QDir::toNativeSeparators(m_dir));
         return Claim::Failed;
     }
+    OwnerOnly::restrictFile(lockFileName(m_dir));
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_key); // left by a copy that did not end cleanly

@@ -2,6 +2,7 @@
 
 #include "core/data/DataFile.h"
 #include "core/data/DataPaths.h"
+#include "core/data/OwnerOnly.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -75,7 +76,7 @@ bool BackupIsDue(const QString &dataFile, const QDate &today)
 bool WriteBackup(const QString &dataFile, const QString &backupDir, const QDate &today)
 {
     QDir dir(backupDir);
-    if (!dir.exists() && !QDir().mkdir(backupDir))
+    if (!dir.exists() && !OwnerOnly::makeDir(backupDir))
         return false;
     const QFileInfo info(dataFile);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
@@ -104,7 +105,7 @@ void PruneBackups(const QString &backupDir, const QString &suffix)
 
 bool BackupDataFile(const QString &dataFile, const QString &backupDir, const QDate &today)
 {
-    if (!QDir(backupDir).exists() && !QDir().mkdir(backupDir))
+    if (!QDir(backupDir).exists() && !OwnerOnly::makeDir(backupDir))
         return false;
     if (!BackupIsDue(dataFile, today) || !WriteBackup(dataFile, backupDir, today))
         return false;
@@ -167,9 +168,15 @@ bool RestoreFromBackup(const DataPaths &paths, const QString &backup, const QStr
     QString why;
     if (!DataFile::ReplaceFile(backup, staging, false, &why))
         return fail(QStringLiteral("无法读取备份 %1：%2").arg(backup, why));
-    DataFile::RestoreDataFile(staging);
-    if (!DataFile::LooksHealthy(staging, &why))
-        return fail(QStringLiteral("备份 %1 已损坏（%2）。").arg(backup, why));
+    // An encrypted copy is checked with the key of the book in use, and put back sealed.
+    if (DataFile::formOf(staging) == DataFile::Form::Sealed) {
+        if (!DataFile::IsHealthyBook(staging, &why))
+            return fail(QStringLiteral("备份 %1 已损坏（%2）。").arg(backup, why));
+    } else {
+        DataFile::RestoreDataFile(staging);
+        if (!DataFile::LooksHealthy(staging, &why))
+            return fail(QStringLiteral("备份 %1 已损坏（%2）。").arg(backup, why));
+    }
 
     QString aside;
     if (QFileInfo::exists(dataFile)) {

@@ -3,6 +3,7 @@
 #include "core/data/Backup.h"
 #include "core/data/CrashPoint.h"
 #include "core/data/DataPaths.h"
+#include "core/data/OwnerOnly.h"
 #include "core/data/PasswordStore.h"
 #include "core/data/Schema.h"
 
@@ -122,6 +123,20 @@ QByteArray DataFile::disguisedSignature()
     return QByteArray("\x1bLumenoBook\x00\x02\x01\x7f\x00", kSigSize);
 }
 
+QByteArray DataFile::sealedSignature()
+{
+    return QByteArray("\x1bLumenoSealed\x00\x01\x7f", kSigSize);
+}
+
+namespace {
+DataFile::SealedCheck g_sealedCheck;
+}
+
+void DataFile::setSealedCheck(SealedCheck check)
+{
+    g_sealedCheck = std::move(check);
+}
+
 DataFile::Form DataFile::formOf(const QString &path)
 {
     QFile f(path);
@@ -134,6 +149,8 @@ DataFile::Form DataFile::formOf(const QString &path)
         return Form::Plain;
     if (head == disguisedSignature())
         return Form::Disguised;
+    if (head == sealedSignature())
+        return Form::Sealed;
     return Form::Unknown;
 }
 
@@ -171,7 +188,10 @@ bool DataFile::ReplaceFile(const QString &source, const QString &target, bool di
         return false;
     }
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Closed to others before the first byte is written, whatever mode an old target had.
+    if (!out.open(QIODevice::WriteOnly)
+        || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                               | QFileDevice::WriteUser)) {
         if (error)
             *error = out.errorString();
         return false;
@@ -260,6 +280,8 @@ DataFile::Kind DataFile::KindOf(const QString &path)
 bool DataFile::IsHealthyBook(const QString &path, QString *error)
 {
     const Form form = formOf(path);
+    if (form == Form::Sealed)
+        return !g_sealedCheck || g_sealedCheck(path, error);
     if (form != Form::Plain && form != Form::Disguised) {
         if (error)
             *error = QStringLiteral("不是本程序的数据文件");
@@ -356,8 +378,10 @@ bool DataFile::CompactDataFile(const QString &path)
 {
     const QString target = path + QStringLiteral(".compact-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
     const QString name = uniqueConnection("compact-");
-    bool ok = false;
-    {
+    // The engine would make the copy readable by others; an empty file it may write into is made first.
+    bool ok = OwnerOnly::createEmptyFile(target);
+    if (ok) {
+        ok = false;
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (db.open()) {
@@ -384,7 +408,7 @@ DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *
     switch (formOf(dataFile)) {
     case Form::Missing:
         // A first run, or a new folder for a portable book: the book the build ships.
-        QDir().mkpath(paths.dir());
+        OwnerOnly::makeDir(paths.dir());
         if (!Schema::CreateDataFile(dataFile, PasswordStore::HashPassword(PasswordStore::initialPassword()), &error)) {
             *message = QStringLiteral("无法在 %1 创建数据文件：%2").arg(paths.dir(), error);
             return OpenResult::Failed;
@@ -395,6 +419,10 @@ DataFile::OpenResult DataFile::PrepareDataFile(const DataPaths &paths, QString *
     case Form::Unknown:
         *message = QStringLiteral("文件 %1 不是本程序的数据文件，文件未作任何改动。").arg(dataFile);
         return OpenResult::NotABook;
+    case Form::Sealed:
+        // An encrypted book is opened with its key, never here.
+        *message = QStringLiteral("数据文件 %1 已加密，需要先输入登录密码。文件未作任何改动。").arg(dataFile);
+        return OpenResult::Failed;
     case Form::Plain:
     case Form::Disguised: break;
     }

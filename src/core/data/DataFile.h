@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace lumeno {
 
@@ -16,8 +17,10 @@ public:
     // The engine's own header and the program's signature in its place.
     static QByteArray plainSignature();
     static QByteArray disguisedSignature();
+    // The first bytes of an encrypted book (its format lives in core/secrets).
+    static QByteArray sealedSignature();
 
-    enum class Form { Missing, Unreadable, Plain, Disguised, Unknown };
+    enum class Form { Missing, Unreadable, Plain, Disguised, Sealed, Unknown };
     static Form formOf(const QString &path);
 
     // Convert a file in place. False when it does not exist or cannot be opened for
@@ -42,6 +45,11 @@ public:
     // The same check for a book in either form, made on a temporary plain copy so that
     // the file itself is never touched. False also for what is not a book at all.
     static bool IsHealthyBook(const QString &path, QString *error = nullptr);
+    // How an encrypted book is checked: set by whoever holds its key while the book is
+    // open. Without it an encrypted file cannot be looked into and is taken as healthy,
+    // so that no kept copy is ever removed for want of its key.
+    using SealedCheck = std::function<bool(const QString &path, QString *error)>;
+    static void setSealedCheck(SealedCheck check);
 
     // What a healthy plain database file is to this program: a book of its schema, a
     // database of some other program, or a book made by a newer version of this program.

@@ -1,4 +1,5 @@
 #include "core/data/DataPaths.h"
+#include "core/data/OwnerOnly.h"
 
 #include "core/install/InstallLayout.h"
 
@@ -13,7 +14,7 @@ DataPaths DataPaths::resolve(const QString &explicitDir, const QString &programD
     if (!explicitDir.isEmpty())
         return DataPaths(QDir(explicitDir).absolutePath());
     const QString dir = InstallLayout(programDir).defaultDataDir();
-    QDir().mkpath(dir);
+    OwnerOnly::makeDir(dir);
     return DataPaths(dir);
 }
 

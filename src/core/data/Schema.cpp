@@ -2,6 +2,7 @@
 
 #include "core/data/DbError.h"
 #include "core/data/DbTransaction.h"
+#include "core/data/OwnerOnly.h"
 #include "core/data/ImportSchema.h"
 #include "core/data/ProgramVersion.h"
 #include "core/data/Sql.h"
@@ -313,7 +314,7 @@ bool Schema::CreateDataFile(const QString &path, const QString &storedPassword, 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(temp);
-        if (!db.open()) {
+        if (!OwnerOnly::createEmptyFile(temp) || !db.open()) {
             if (error)
                 *error = db.lastError().text();
         } else {
