@@ -8,6 +8,7 @@ packages=(
   libgl-dev libsodium-dev sqlite3 fonts-noto-cjk libofx-dev libquazip1-qt6-dev
   libxcb1-dev qt6-translations-l10n
   xvfb xauth xdotool python3 python3-lunardate python3-xlrd ccache
+  beancount hledger
 )
 if [ "${1:-}" = "--package" ]; then
   # dpkg-shlibdeps and file find the libraries' packages; rsvg-convert renders the icons;
