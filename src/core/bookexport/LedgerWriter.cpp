@@ -137,7 +137,7 @@ bool LedgerWriter::write(const BookSelection &selection, QIODevice &out, const P
     for (int i = 0; i < journal.commodities().size(); ++i)
         if (commodityUsed[i]) {
             const JournalCommodity &c = journal.commodities()[i];
-            head += QStringLiteral("commodity 1 ") + symbolText(c.symbol) + QStringLiteral("  ; ")
+            head += QStringLiteral("commodity 1. ") + symbolText(c.symbol) + QStringLiteral("  ; ")
                     + oneLine(c.code + QLatin1Char(' ') + c.name) + QLatin1Char('\n');
         }
     head += QLatin1Char('\n');

@@ -8,6 +8,7 @@
 #include "core/bookexport/BeancountWriter.h"
 #include "core/bookexport/BookCsvWriter.h"
 #include "core/bookexport/BookExport.h"
+#include "core/data/Schema.h"
 #include "core/import/BillImport.h"
 #include "core/import/BillReaders.h"
 
@@ -346,8 +347,9 @@ private slots:
         }
         for (const auto &[finaId, name] : accounts(b.book.db())) {
             QVERIFY2(journalName.contains(name), qPrintable(name));
-            QCOMPARE(reported.value(journalName.value(name)).toString(4),
-                     bookBalance(b.book.db(), finaId, lastDay(b.book.db(), to)).toString(4));
+            QVERIFY2(reported.value(journalName.value(name)).toString(4)
+                         == bookBalance(b.book.db(), finaId, lastDay(b.book.db(), to)).toString(4),
+                     qPrintable(name + QLatin1Char('\n') + bal.out));
         }
     }
 
@@ -359,15 +361,24 @@ private slots:
         QTemporaryDir dir;
         const QString path = exportTo(dir, b.book, BookFormat::Qif);
 
-        TempBook target;
-        target.dm().LoadDictionaries();
+        // A book of its own beside the test book, on a connection of its own.
+        QTemporaryDir targetDir;
+        const QString targetFile = targetDir.filePath(QStringLiteral("data.dat"));
+        QString error;
+        QVERIFY2(Schema::CreateDataFile(targetFile, QStringLiteral("417395"), &error), qPrintable(error));
+        TDM target(QStringLiteral("qif-target"));
+        QVERIFY(target.Connect(targetFile));
+        target.LoadDictionaries();
+        auto inTarget = [&target](const QString &statement, const QVariantList &binds = {}) {
+            return sql::scalar(target.db(), statement, binds);
+        };
         ImportChoices choices;
         QHash<int, int> twin; // account in the book → the same account in the target
         for (const auto &[finaId, name] : accounts(b.book.db())) {
             const int type = b.book.scalar(QStringLiteral("select FinaTypeID from dFinaInfo where FinaID=?"), {finaId})
                                  .toInt();
-            const int id = Accounts::Save(target.dm(), {0, accountTypeFromStored(type), name, Money(), QString()},
-                                          Money(), QDate(2026, 1, 1));
+            const int id = Accounts::Save(target, {0, accountTypeFromStored(type), name, Money(), QString()}, Money(),
+                                          QDate(2026, 1, 1));
             twin.insert(finaId, id);
             choices.methodAccounts.insert(QLatin1Char('[') + name + QLatin1Char(']'), id);
             if (choices.defaultAccount == 0)
@@ -377,7 +388,7 @@ private slots:
         QVERIFY2(read.ok(), qPrintable(read.error));
         QVERIFY(read.bad.isEmpty());
         const ImportPlan plan = ImportPlan::Build(target.db(), read, choices);
-        BillImport::Write(target.dm(), plan, path);
+        BillImport::Write(target, plan, path);
 
         const QDate first = firstDay(b.book.db(), {});
         const QDate last = lastDay(b.book.db(), {});
@@ -385,15 +396,17 @@ private slots:
             for (const QDate &day : monthEnds(first, last))
                 QCOMPARE(bookBalance(target.db(), it.value(), day).toString(4),
                          bookBalance(b.book.db(), it.key(), day).toString(4));
-            QCOMPARE(target.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {it.value()}),
+            QCOMPARE(inTarget(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {it.value()}),
                      b.book.scalar(QStringLiteral("select CurBal from dFinaInfo where FinaID=?"), {it.key()}));
         }
-        QCOMPARE(target.scalar(QStringLiteral("select count(*) from tFinaBatch where BatchName=?"), {kHostileName})
-                     .toInt(),
-                 1);
-        QCOMPARE(target.scalar(QStringLiteral("select count(*) from tFinaDetail where MyMemo=?"), {kHostileMemo})
-                     .toInt(),
-                 1);
+        QVERIFY2(inTarget(QStringLiteral("select count(*) from tFinaBatch where BatchName=?"), {kHostileName}).toInt()
+                     == 1,
+                 qPrintable(inTarget(QStringLiteral("select group_concat(FinaItemType || ':' || BatchName, '|') "
+                                                    "from tFinaBatch"))
+                                .toString()));
+        QCOMPARE(inTarget(QStringLiteral("select count(*) from tFinaDetail where MyMemo=?"), {kHostileMemo}).toInt(), 1);
+        target.CloseDictionaries();
+        target.Close();
     }
 
     // python's csv reads one row per line with the hostile texts whole (formula-like ones
@@ -403,7 +416,11 @@ private slots:
         ExportBook b;
         QTemporaryDir dir;
         const QString path = exportTo(dir, b.book, BookFormat::Csv);
-        QVERIFY(fileText(path).startsWith(QChar(0xFEFF)));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.read(3) == QByteArray("\xEF\xBB\xBF"));
+        }
         const Ran r = run(QStringLiteral("python3"),
                           {QStringLiteral(LUMENO_TEST_DATA_DIR "/core/bookexport/read_book_csv.py"), path});
         QVERIFY2(r.code == 0, qPrintable(r.err));
