@@ -21,7 +21,8 @@ if not soffice:
 work = tempfile.mkdtemp()
 subprocess.run([os.path.join(bindir, "formula_cells"), work], check=True)
 
-# file, CSV filter options (separator, quote, UTF-8), the column that holds amounts
+# file, CSV filter options (separator, quote, UTF-8), the columns that hold amounts (the
+# book's date and batch number columns are numbers as well)
 files = [("grid.csv", "CSV:59,34,76", {"B"}), ("grid.txt", "CSV:9,34,76", {"B"}),
          ("grid.xls", None, {"B"}), ("book.csv", "CSV:44,34,76", {"H", "J"}),
          ("control.csv", "CSV:59,34,76", set())]
@@ -46,7 +47,7 @@ for name, infilter, amounts in files:
     formulas = [(c, r) for c, r, _, f in cells(xlsx) if f]
     numbers_as_text = [(c, r) for c, r, t, _ in cells(xlsx) if c in amounts and r > 1 and t != "n"]
     texts_as_numbers = [(c, r) for c, r, t, _ in cells(xlsx)
-                        if c not in amounts and t == "n" and not (name == "book.csv" and c == "A")]
+                        if c not in amounts and t == "n" and not (name == "book.csv" and c in "AK")]
     if name == "control.csv":
         print(f"{name}: {'formula seen, as it should be' if formulas else 'NO formula seen: the check is blind'}")
         failed |= not formulas

@@ -331,11 +331,12 @@ private slots:
                                       lastDay(b.book.db(), to).addDays(1).toString(Qt::ISODate)});
         QVERIFY2(bal.code == 0, qPrintable(bal.err));
         QHash<QString, Money> reported;
-        static const QRegularExpression row(QStringLiteral("^\"(.*)\",\"(-?[0-9.]+) CNY\"$"),
+        static const QRegularExpression row(QStringLiteral("^\"((?:[^\"]|\"\")*)\",\"(-?[0-9.]+) CNY\"$"),
                                             QRegularExpression::MultilineOption);
         for (auto it = row.globalMatch(bal.out); it.hasNext();) {
             const auto m = it.next();
-            reported.insert(m.captured(1), *Money::parse(m.captured(2)));
+            reported.insert(m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
+                            *Money::parse(m.captured(2)));
         }
         const QString text = fileText(path);
         static const QRegularExpression declared(QStringLiteral("^account (.+?)  ; (.*)$"),

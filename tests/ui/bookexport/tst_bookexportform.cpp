@@ -29,7 +29,7 @@ private slots:
         ui::BookExportFeature::Install(w, f.book.dm());
         f.logIn();
         QStringList captions;
-        for (GroupBarLink *link : w.groupBar(ui::TfrmMain::BasicsIndex)->items(0))
+        for (ui::GroupBarLink *link : w.groupBar(ui::TfrmMain::BasicsIndex)->items(0))
             captions << link->text();
         QVERIFY2(captions.contains(QStringLiteral("从备份恢复")), qPrintable(captions.join(u',')));
         QVERIFY2(captions.contains(ui::BookExportFeature::caption()), qPrintable(captions.join(u',')));
