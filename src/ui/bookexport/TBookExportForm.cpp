@@ -59,6 +59,8 @@ TBookExportForm::TBookExportForm(TDM &dm, QWidget *parent) : QDialog(parent), m_
     for (QDateEdit *e : {m_from, m_to}) {
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         e->setCalendarPopup(true);
+        // The whole date beside the drop-down button.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
     }
     m_all->setChecked(true);
     periodLayout->addWidget(m_all);
