@@ -9,6 +9,7 @@ packages=(
   libgl-dev libsodium-dev sqlite3 libsqlite3-dev fonts-noto-cjk libofx-dev libquazip1-qt6-dev
   libxcb1-dev qt6-translations-l10n
   xvfb xauth xdotool python3 python3-lunardate python3-xlrd ccache
+  beancount hledger
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # clang and its runtime for the fuzz drivers of the file readers (scripts/fuzz.sh).

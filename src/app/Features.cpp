@@ -3,6 +3,7 @@
 #include "core/data/TDM.h"
 #include "ui/accounts/AccountsFeature.h"
 #include "ui/backup/BackupRestoreFeature.h"
+#include "ui/bookexport/BookExportFeature.h"
 #include "ui/budget/BudgetFeature.h"
 #include "ui/import/ImportFeature.h"
 #include "ui/ledger/LedgerFeature.h"
@@ -40,6 +41,7 @@ void InstallFeatures(ui::TfrmMain &window, TDM &dm)
     ui::InfoFeature::Install(window, dm);
     ui::UpdateFeature::Install(window);
     ui::BackupRestoreFeature::Install(window, dm);
+    ui::BookExportFeature::Install(window, dm);
     ui::BudgetFeature::Install(window, dm);
     ui::RecurringFeature::Install(window, dm);
     (void)window;

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/ChineseInterface.h"
+#include "app/ExportBookCommand.h"
 #include "app/Features.h"
 #include "app/ImportCommand.h"
 #include "app/SingleInstance.h"
@@ -43,12 +44,15 @@ struct Options {
     bool version = false;
     QString dataDir;
     ImportCommand import;
+    ExportBookCommand exportBook;
+    bool exportOption = false; // --format, --from or --to given
     QString bad; // the option that could not be read
 };
 
 const QString kUsage = QStringLiteral(
     "用法：lumeno [--data-dir 文件夹] [--create-data] [--service-base URL] [--version] [--help]\n"
     "      lumeno [--data-dir 文件夹] --import 文件 --account 账户 [--dry-run] [--date-order mdy|dmy]\n"
+    "      lumeno [--data-dir 文件夹] --export-book 文件 --format beancount|ledger|qif|csv [--from 日期] [--to 日期]\n"
     "  --data-dir 文件夹  使用该文件夹中的账本；文件夹中没有数据文件时新建一个（便携账本）\n"
     "  --create-data      数据文件夹中没有数据文件时新建一个，然后结束\n"
     "  --service-base URL 本次运行使用的在线服务地址（http 或 https）\n"
@@ -57,6 +61,10 @@ const QString kUsage = QStringLiteral(
     "  --account 账户     导入时，支付方式没有对应账户的行记入该账户（账户须已存在）\n"
     "  --dry-run          导入时只读取和核对，不写入账本\n"
     "  --date-order mdy|dmy  文件中的日期分不出日、月先后时（如 01/02/2024），按月/日/年或日/月/年读\n"
+    "  --export-book 文件 把账本（或其中一段时间）导出到文件，然后结束；账本正被打开时拒绝导出\n"
+    "  --format 格式      导出的格式：beancount、ledger（ledger / hledger 日记账）、qif 或 csv\n"
+    "  --from 日期        导出时从该日起（年-月-日，如 2024-01-01）；不写时从账本的第一笔起\n"
+    "  --to 日期          导出时到该日止（含该日）；不写时到账本的最后一笔\n"
     "  --version          显示版本号，然后结束\n"
     "导入的退出码：0 完成（包括跳过了一些行）；1 账本或账户不存在，或账本拒绝写入；3 账本正被打开；\n"
     "  4 文件无法读取；5 意外的错误（错误信息在标准错误输出中）\n"
@@ -79,7 +87,18 @@ Options parseOptions(int argc, char *argv[])
             o.import.file = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--account" && i + 1 < argc)
             o.import.account = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--dry-run")
+        else if (a == "--export-book" && i + 1 < argc)
+            o.exportBook.file = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--format" && i + 1 < argc) {
+            o.exportBook.format = QString::fromLocal8Bit(argv[++i]);
+            o.exportOption = true;
+        } else if (a == "--from" && i + 1 < argc) {
+            o.exportBook.from = QString::fromLocal8Bit(argv[++i]);
+            o.exportOption = true;
+        } else if (a == "--to" && i + 1 < argc) {
+            o.exportBook.to = QString::fromLocal8Bit(argv[++i]);
+            o.exportOption = true;
+        } else if (a == "--dry-run")
             o.import.dryRun = true;
         else if (a == "--date-order" && i + 1 < argc) {
             const QByteArray order(argv[++i]);
@@ -192,6 +211,20 @@ int runProgram(int argc, char *argv[])
     if (options.createData) {
         QCoreApplication app(argc, argv);
         return createData(options, QCoreApplication::applicationDirPath());
+    }
+    if (!options.exportBook.file.isEmpty()) {
+        if (!options.import.file.isEmpty()) {
+            QTextStream(stderr) << QStringLiteral("--export-book 和 --import 不能一起使用") << Qt::endl;
+            return 2;
+        }
+        QCoreApplication app(argc, argv);
+        return RunExportBookCommand(options.exportBook, options.dataDir, QCoreApplication::applicationDirPath(),
+                                    QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath());
+    }
+    if (options.exportOption) {
+        QTextStream(stderr) << QStringLiteral("--format、--from 和 --to 只能与 --export-book 一起使用") << Qt::endl
+                            << kUsage << Qt::endl;
+        return 2;
     }
     if (!options.import.file.isEmpty()) {
         QCoreApplication app(argc, argv);

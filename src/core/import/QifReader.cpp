@@ -92,7 +92,7 @@ BillRead QifReader::read(const BillFile &file) const
         if (accountBlock) {
             // the account whose rows follow
             if (l.startsWith(QLatin1Char('N')))
-                account = l.mid(1).trimmed();
+                account = l.mid(1).trimmed().replace(QChar(0x2028), QLatin1Char('\n'));
             else if (l.startsWith(QLatin1Char('^')))
                 accountBlock = false;
             continue;
@@ -107,7 +107,9 @@ BillRead QifReader::read(const BillFile &file) const
             any = true;
         }
         const QChar code = l.at(0);
-        const QString value = l.mid(1).trimmed();
+        // A line break inside a field travels as U+2028, since each field is one line.
+        QString value = l.mid(1).trimmed();
+        value.replace(QChar(0x2028), QLatin1Char('\n'));
         switch (code.unicode()) {
         case 'D':
             if (const std::optional<QDateTime> t = BillText::parseDateTime(value, order, &row.timed))
@@ -150,8 +152,12 @@ BillRead QifReader::read(const BillFile &file) const
             const QString own = account.isEmpty() ? QString() : QLatin1Char('[') + account + QLatin1Char(']');
             row.method = own;
             row.listedUnder = own;
-            // "[账户]" as the category moves money between two accounts.
-            if (row.txType.startsWith(QLatin1Char('[')) && row.txType.endsWith(QLatin1Char(']'))) {
+            // "[账户]" naming the section's own account is its opening balance, which
+            // raises or lowers the account like any income or expense.
+            if (!own.isEmpty() && row.txType == own) {
+                row.txType = QStringLiteral("期初余额");
+            } else if (row.txType.startsWith(QLatin1Char('[')) && row.txType.endsWith(QLatin1Char(']'))) {
+                // "[账户]" as the category moves money between two accounts.
                 const QString other = row.txType;
                 row.txType = QStringLiteral("转账");
                 if (row.flow == BillFlow::Expense) {

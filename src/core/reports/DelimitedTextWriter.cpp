@@ -1,5 +1,7 @@
 #include "core/reports/DelimitedTextWriter.h"
 
+#include "core/reports/SpreadsheetText.h"
+
 namespace lumeno {
 
 namespace {
@@ -35,7 +37,10 @@ QString DelimitedTextWriter::Line(const QStringList &cells, Style style)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             line += style == Style::Tabs ? QLatin1Char('\t') : QLatin1Char(';');
-        line += style == Style::Tabs ? tabCell(cells[i]) : quotedCell(cells[i]);
+        // Text from outside (a merchant's name, a memo) must not run as a formula where the
+        // file is opened.
+        const QString cell = SpreadsheetText::neutralised(cells[i]);
+        line += style == Style::Tabs ? tabCell(cell) : quotedCell(cell);
     }
     return line;
 }

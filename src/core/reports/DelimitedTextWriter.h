@@ -1,7 +1,8 @@
 #pragma once
 // The two text formats: tab-separated plain text without quoting, and delimited text
 // with every cell in double quotes and ";" between cells. Both UTF-8 with a byte-order
-// mark, so spreadsheet programs read the Chinese text, and CR LF after every row.
+// mark, so spreadsheet programs read the Chinese text, and CR LF after every row. Text that
+// a spreadsheet would take as a formula is marked as text (SpreadsheetText).
 
 #include "core/reports/ExportProgress.h"
 #include "core/reports/ExportTable.h"

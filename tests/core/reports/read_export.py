@@ -2,7 +2,9 @@
 """Reads an exported file back as the programs users open it with would, and prints
 what it holds as JSON: `xls FILE` through xlrd (every sheet, every cell with its type
 and value, and the number format of number cells), `html FILE` through html.parser
-(the title, the caption and the table's rows by section)."""
+(the title, the caption and the table's rows by section), `csv FILE` and `txt FILE`
+through the csv module (the rows as lists of texts; ";" between the csv's cells, a tab
+between the txt's, which quotes nothing)."""
 import json
 import sys
 from html.parser import HTMLParser
@@ -81,6 +83,16 @@ class TableReader(HTMLParser):
             self._cell += data
 
 
+def read_text(path, kind):
+    import csv
+    with open(path, encoding="utf-8-sig", newline="") as f:
+        if kind == "csv":
+            rows = list(csv.reader(f, delimiter=";"))
+        else:
+            rows = list(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
+    return {"rows": rows}
+
+
 def read_html(path):
     with open(path, "rb") as f:
         text = f.read().decode("utf-8")
@@ -93,5 +105,10 @@ def read_html(path):
 
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    result = read_xls(path) if kind == "xls" else read_html(path)
+    if kind == "xls":
+        result = read_xls(path)
+    elif kind in ("csv", "txt"):
+        result = read_text(path, kind)
+    else:
+        result = read_html(path)
     json.dump(result, sys.stdout, ensure_ascii=False)

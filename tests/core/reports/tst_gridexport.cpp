@@ -372,6 +372,63 @@ private slots:
             QVERIFY2(*n == value, qPrintable(QString::number(*n, 'g', 17))); // exactly
     }
 
+    // Text from imported bills that a spreadsheet would run as a formula is written as
+    // text in csv and txt (a leading apostrophe) and as a text cell in xls; amounts and
+    // dates stay numbers.
+    void formulaLikeTextStaysText_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("csv") << int(GridExport::Csv);
+        QTest::newRow("txt") << int(GridExport::Txt);
+        QTest::newRow("xls") << int(GridExport::Xls);
+    }
+    void formulaLikeTextStaysText()
+    {
+        QFETCH(int, format);
+        const QStringList texts{QStringLiteral("=HYPERLINK(\"http://example.com\",\"点击领取\")"),
+                                QStringLiteral("+cmd|' /C calc'!A0"),
+                                QStringLiteral("-2+3"),
+                                QStringLiteral("@SUM(A1:A2)"),
+                                QStringLiteral("\t=1+1"),
+                                QStringLiteral("\r=1+1"),
+                                QStringLiteral("普通 -1")};
+        const QStringList amounts{QStringLiteral("-12.50"), QStringLiteral("-0.0004"), QStringLiteral("-1,234.50"),
+                                  QStringLiteral("12.5"),   QStringLiteral("3"),       QStringLiteral("-80"),
+                                  QStringLiteral("0")};
+        ExportTable t;
+        t.title = QStringLiteral("账单");
+        t.columns = {{QStringLiteral("日期"), {}},
+                     {QStringLiteral("对方"), {}},
+                     {QStringLiteral("金额"), QStringLiteral("#,##0.00##")}};
+        for (int i = 0; i < texts.size(); ++i)
+            t.rows << QStringList{QStringLiteral("2026-12-0%1").arg(i + 1), texts[i], amounts[i]};
+        QTemporaryDir dir;
+        const QString path = write(dir, format, t, QStringLiteral("f"));
+        const QString kind = format == GridExport::Csv ? QStringLiteral("csv")
+                             : format == GridExport::Txt ? QStringLiteral("txt")
+                                                         : QStringLiteral("xls");
+        const QJsonObject back = readBack(kind, path);
+        const QJsonArray rows = format == GridExport::Xls ? back[u"sheets"][0][u"rows"].toArray()
+                                                          : back[u"rows"].toArray();
+        QCOMPARE(rows.size(), 1 + texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            const QJsonArray row = rows[i + 1].toArray();
+            const QString date = QStringLiteral("2026-12-0%1").arg(i + 1);
+            if (format == GridExport::Xls) {
+                QCOMPARE(row[0], text(date));
+                QCOMPARE(row[1], text(texts[i])); // a text cell, never a formula
+                QVERIFY2(row[2].toObject().contains(u"number"), qPrintable(amounts[i]));
+                continue;
+            }
+            QCOMPARE(row[0].toString(), date);
+            QString expected = i < 6 ? QLatin1Char('\'') + texts[i] : texts[i];
+            if (format == GridExport::Txt)
+                expected.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+            QCOMPARE(row[1].toString(), expected);
+            QCOMPARE(row[2].toString(), amounts[i]);
+        }
+    }
+
     void failuresLeaveTheTargetAlone_data()
     {
         QTest::addColumn<int>("format");
