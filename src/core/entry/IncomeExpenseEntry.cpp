@@ -178,8 +178,9 @@ bool IncomeExpenseEntry::Post()
         m_dm.RememberText(memoPresets(m_kind), l.memo);
     m_dm.presets().setAccountSlot(accountSlot(m_kind), finaId);
     m_dm.RememberText(namePresets(m_kind), batchName);
+    const int month = Notifier::monthKey(busiDate.date());
     Close();
-    Notifier::post(Notice::EntrySaved);
+    Notifier::post(Notice::EntrySaved, month);
     return true;
 }
 

@@ -55,10 +55,12 @@ BudgetFeature::BudgetFeature(TfrmMain &window, TDM &dm)
         overview->addUnderBalances(panel);
     }
     window.setLoginStep(TfrmMain::LoginStep::MonthBudget, [this] { RefreshMonth(); });
-    window.addNoticeHandler(Notice::EntrySaved, [this](int) {
-        RunGuarded([this] {
-            CheckNotices();
+    window.addNoticeHandler(Notice::EntrySaved, [this](int monthKey) {
+        RunGuarded([this, monthKey] {
+            CheckNotices(monthKey);
             RefreshMonth();
+            if (m_stat->isOpen())
+                m_stat->Query();
         });
     });
     connect(m_page, &BudgetPage::budgetsChanged, this, &BudgetFeature::RefreshMonth);
@@ -90,11 +92,15 @@ void BudgetFeature::RefreshMonth()
                              : QStringLiteral("%1的支出预算执行情况：").arg(month.toString(QStringLiteral("yyyy年M月"))));
 }
 
-QStringList BudgetFeature::CheckNotices()
+QStringList BudgetFeature::CheckNotices(int monthKey)
 {
     if (!m_window.loggedIn())
         return {};
-    const QStringList texts = BudgetNotices::Check(m_dm.db(), BudgetNotices::MonthsToCheck(m_dm.db(), m_today()));
+    QList<QDate> months = BudgetNotices::MonthsToCheck(m_dm.db(), m_today());
+    const QDate written(monthKey / 100, monthKey % 100, 1);
+    if (monthKey > 0 && written.isValid() && !months.contains(written))
+        months.append(written);
+    const QStringList texts = BudgetNotices::Check(m_dm.db(), months);
     if (ShellConveniences *shell = ShellConveniences::of(m_window); shell && !texts.isEmpty())
         shell->Tell(QStringLiteral("预算提醒"), texts.join(QStringLiteral("  ")));
     return texts;
