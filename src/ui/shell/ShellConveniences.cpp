@@ -3,6 +3,7 @@
 #include "core/data/ProgramVersion.h"
 #include "core/data/Prompter.h"
 #include "ui/shell/MainStatusBar.h"
+#include "ui/shell/NoticeStrip.h"
 #include "ui/shell/ShellPictures.h"
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TfrmMain.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace lumeno::ui {
 
@@ -20,6 +22,19 @@ ShellConveniences::ShellConveniences(TfrmMain &window)
       m_tips(new TipRotator(window.mainStatusBar(), this)), m_help(new THelpForm(&window))
 {
     setObjectName(QStringLiteral("ShellConveniences"));
+
+    // The notice strip stands above the pages, in the window's central area.
+    QWidget *pages = window.takeCentralWidget();
+    auto *central = new QWidget;
+    central->setObjectName(QStringLiteral("CentralArea"));
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    m_notices = new NoticeStrip(central);
+    centralLayout->addWidget(m_notices);
+    if (pages)
+        centralLayout->addWidget(pages, 1);
+    window.setCentralWidget(central);
 
     m_tray->setIcon(ShellPictures::appIcon());
     m_tray->setToolTip(QStringLiteral("Lumeno"));
@@ -60,6 +75,7 @@ QString ShellConveniences::authorship()
 void ShellConveniences::Tell(const QString &title, const QString &text)
 {
     m_window.mainStatusBar()->setTip(text);
+    m_notices->add(title, text);
     if (!m_window.isVisible() && usesTray()) {
         m_lastTrayMessage = title + QLatin1Char('\n') + text;
         m_tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);

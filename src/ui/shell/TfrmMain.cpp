@@ -15,6 +15,8 @@
 #include "ui/shell/PasswordPage.h"
 #include "ui/shell/ShellPictures.h"
 #include "ui/shell/WelcomePage.h"
+#include "ui/widgets/DialogsInScreen.h"
+#include "ui/widgets/FocusInView.h"
 #include "ui/widgets/ForegroundWindow.h"
 #include "ui/widgets/GroupBar.h"
 #include "ui/widgets/GroupBarLink.h"
@@ -254,14 +256,22 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_
             return inner->currentPage();
         return m_ledgerArea;
     });
-    // After the login every change of page, or of sub-page, starts the keyboard on it.
+    // After the login every change of page, or of sub-page, starts the keyboard on it;
+    // arrows walking the tab row keep it there, and Enter or Down go into the page.
     const auto focusAfterChange = [this] {
-        if (m_login.loggedIn)
+        if (m_login.loggedIn && !m_pages->tabBar()->hasFocus())
             m_focus->schedule();
     };
     connect(m_pages, &PageControl::currentChanged, this, focusAfterChange);
-    for (PageControl *inner : std::as_const(m_subPages))
-        connect(inner, &PageControl::currentChanged, this, focusAfterChange);
+    m_pages->setPageEntry([this] { m_focus->apply(); });
+    for (auto it = m_subPages.cbegin(); it != m_subPages.cend(); ++it) {
+        connect(it.value(), &PageControl::currentChanged, this, focusAfterChange);
+        // The side bar marks the item of the sub-page shown, however it was opened.
+        const int page = it.key();
+        connect(it.value(), &PageControl::currentChanged, this, [this, page] { markShownItem(page); });
+    }
+    FocusInView::Install(this);
+    DialogsInScreen::Install(this);
 
     resize(1200, 760);
     // Small enough for a 1024×600 screen with its panel.
@@ -443,6 +453,32 @@ GroupBarLink *TfrmMain::item(const QString &caption) const
         if (GroupBarLink *link = bar->findChild<GroupBarLink *>(caption))
             return link;
     return nullptr;
+}
+
+void TfrmMain::markShownItem(int page)
+{
+    GroupBar *bar = m_groupBars.value(page);
+    PageControl *inner = m_subPages.value(page);
+    if (!bar || !inner)
+        return;
+    const QString shown = inner->caption(inner->currentIndex());
+    // The sub-page an item opens: named in the map of items that show one first, else by
+    // the item's own caption, or one of a few items named otherwise.
+    static const QHash<QString, QString> otherNames = {{QStringLiteral("收支科目"), QStringLiteral("科目定义")},
+                                                       {QStringLiteral("网址录"), QStringLiteral("网址登录")},
+                                                       {QStringLiteral("知识专栏"), QStringLiteral("股票知识")}};
+    const auto subPageOf = [](const QString &caption) {
+        const QString mapped = itemSubPages().value(caption, otherNames.value(caption));
+        return mapped.isEmpty() ? caption : mapped;
+    };
+    if (GroupBarLink *selected = bar->selectedItem(); selected && subPageOf(selected->text()) == shown)
+        return;
+    for (int g = 0; g < bar->groupCount(); ++g)
+        for (GroupBarLink *link : bar->items(g))
+            if (subPageOf(link->text()) == shown) {
+                bar->setSelectedItem(link);
+                return;
+            }
 }
 
 void TfrmMain::setItemHandler(const QString &caption, std::function<void()> handler)
