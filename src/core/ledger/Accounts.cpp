@@ -65,7 +65,7 @@ QString Accounts::typeHint(AccountType type)
 
 QString Accounts::totalLabel(Money total)
 {
-    return QStringLiteral("合计: %1元").arg(total.toShortString());
+    return QStringLiteral("合计: %1元").arg(total.toString(2, true));
 }
 
 namespace {

@@ -46,6 +46,9 @@ BudgetFeature::BudgetFeature(TfrmMain &window, TDM &dm)
         panel->setObjectName(QStringLiteral("MonthBudgetPanel"));
         m_month = new BudgetProgressView(panel);
         m_month->setObjectName(QStringLiteral("MonthBudgetGrid"));
+        // Five rows at least, also on a short screen; more scroll.
+        m_month->fitColumnsToWidth();
+        m_month->setMinimumHeight(m_month->heightForRows(5));
         m_monthNote = new QLabel(panel);
         m_monthNote->setObjectName(QStringLiteral("MonthBudgetNote"));
         m_monthNote->setWordWrap(true);

@@ -7,6 +7,10 @@
 #include "ShellFixture.h"
 
 #include "app/Features.h"
+#include "core/budget/Budgets.h"
+#include "core/data/Sql.h"
+#include "ui/budget/BudgetFeature.h"
+#include "ui/budget/BudgetProgressView.h"
 #include "core/import/BankTemplate.h"
 #include "core/import/BillReaders.h"
 #include "core/recurring/RecurTemplate.h"
@@ -294,6 +298,34 @@ private slots:
             const QRect r(button->mapTo(d.get(), QPoint(0, 0)), button->size());
             QVERIFY2(d->rect().contains(r), qPrintable(button->text()));
         }
+    }
+
+    // The overview's 本月预算 panel on the small screen: five rows in sight at least, and
+    // every column inside the panel, its texts cut with their whole text as a tip.
+    void monthBudgetPanelShowsFiveRows()
+    {
+        Book b;
+        const QDate today = QDate::currentDate();
+        int n = 0;
+        const QSqlDatabase db = b.book.db();
+        QSqlQuery q = sql::exec(db, QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemType=2 and "
+                                                   "FinaItemLevel=2 and IsDel=0 order by FinaItemID limit 7"));
+        while (q.next())
+            Budgets::Set(db, QDate(today.year(), today.month(), 1), BusinessKind::Expense, q.value(0).toInt(),
+                         m("1234567.89") + Money::fromUnits(++n), false);
+        QCOMPARE(n, 7);
+        TfrmMain &w = b.open(QRect(0, 0, 1024, 576));
+        w.showSubPage(QStringLiteral("账户信息"));
+        QCoreApplication::processEvents();
+        ui::BudgetProgressView *panel = ui::BudgetFeature::of(w)->monthPanel();
+        QVERIFY(panel->isVisible());
+        QVERIFY2(panel->viewport()->height() >= 5 * panel->rowHeight(0),
+                 qPrintable(QStringLiteral("%1 px for rows of %2").arg(panel->viewport()->height()).arg(panel->rowHeight(0))));
+        const QHeaderView *header = panel->horizontalHeader();
+        for (int c = 0; c < panel->columnCount(); ++c)
+            QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= panel->viewport()->width(),
+                     qPrintable(QString::number(c)));
+        QCOMPARE(panel->item(0, 1)->toolTip(), panel->item(0, 1)->text());
     }
 
     // A link below the side bar's fold that takes the focus, by Tab or otherwise, is
