@@ -1,13 +1,9 @@
 #pragma once
 // Notification messages from dialogs and the data module to the main window.
 // post() never delivers at once: the message reaches the listeners from the event loop,
-// after the sender's current step has finished, as a posted window message would. The same
-// notice posted again before it arrived is delivered once.
+// after the sender's current step has finished, as a posted window message would.
 
-#include <QDate>
 #include <QObject>
-#include <QPair>
-#include <QSet>
 
 namespace lumeno {
 
@@ -16,9 +12,7 @@ enum class Notice : int {
     CategoriesSaved = 101,      // the category dataset saved a row
     CustTypesLoaded = 102,      // address-book groups re-read
     WebTypesLoaded = 103,       // web-book groups re-read
-    EntrySaved = 104,           // the book's entries or balances changed: an entry written, edited or
-                                // deleted, posted by a template, imported or undone, a balance adjusted;
-                                // param = monthKey() of an income or expense entry written, else 0
+    EntrySaved = 104,           // an entry dialog saved a batch
     AccountSaved = 105,         // the account dialog saved; param = new account id or 0
     DiaryCurrentChanged = 106,  // the diary's current record changed
     TopicTypesLoaded = 107,     // topic groups re-read
@@ -31,15 +25,12 @@ public:
     static Notifier &instance();
     // Queues the message; listeners get it from the event loop.
     static void post(Notice notice, int param = 0);
-    // The month of a day as EntrySaved carries it: yyyymm.
-    static int monthKey(const QDate &day) { return day.isValid() ? day.year() * 100 + day.month() : 0; }
 
 signals:
     void delivered(lumeno::Notice notice, int param);
 
 private:
     using QObject::QObject;
-    QSet<QPair<int, int>> m_pending;
 };
 
 } // namespace lumeno

@@ -178,7 +178,9 @@ bool IncomeExpenseEntry::Post()
         m_dm.RememberText(memoPresets(m_kind), l.memo);
     m_dm.presets().setAccountSlot(accountSlot(m_kind), finaId);
     m_dm.RememberText(namePresets(m_kind), batchName);
-    const int month = Notifier::monthKey(busiDate.date());
+    // The entry's month goes with the notice, so that its budget is looked at however
+    // long ago the entry was first recorded.
+    const int month = busiDate.date().year() * 100 + busiDate.date().month();
     Close();
     Notifier::post(Notice::EntrySaved, month);
     return true;

@@ -200,6 +200,33 @@ QString mainStyle()
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// Selects the group bar item of the sub-page now shown on `page`.
+void markShownItem(const TfrmMain &window, int page)
+{
+    GroupBar *bar = window.groupBar(page);
+    PageControl *inner = window.subPages(page);
+    if (!bar || !inner)
+        return;
+    const QString shown = inner->caption(inner->currentIndex());
+    // The sub-page an item opens: named in the map of items that show one first, else by
+    // the item's own caption, or one of a few items named otherwise.
+    static const QHash<QString, QString> otherNames = {{QStringLiteral("收支科目"), QStringLiteral("科目定义")},
+                                                       {QStringLiteral("网址录"), QStringLiteral("网址登录")},
+                                                       {QStringLiteral("知识专栏"), QStringLiteral("股票知识")}};
+    const auto subPageOf = [](const QString &caption) {
+        const QString mapped = itemSubPages().value(caption, otherNames.value(caption));
+        return mapped.isEmpty() ? caption : mapped;
+    };
+    if (GroupBarLink *selected = bar->selectedItem(); selected && subPageOf(selected->text()) == shown)
+        return;
+    for (int g = 0; g < bar->groupCount(); ++g)
+        for (GroupBarLink *link : bar->items(g))
+            if (subPageOf(link->text()) == shown) {
+                bar->setSelectedItem(link);
+                return;
+            }
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_actions(new ActionList(this))
@@ -236,7 +263,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_
         connect(it.value(), &PageControl::currentChanged, this, focusAfterChange);
         // The side bar marks the item of the sub-page shown, however it was opened.
         const int page = it.key();
-        connect(it.value(), &PageControl::currentChanged, this, [this, page] { markShownItem(page); });
+        connect(it.value(), &PageControl::currentChanged, this, [this, page] { markShownItem(*this, page); });
     }
     FocusInView::Install(this);
     DialogsInScreen::Install(this);
@@ -421,32 +448,6 @@ GroupBarLink *TfrmMain::item(const QString &caption) const
         if (GroupBarLink *link = bar->findChild<GroupBarLink *>(caption))
             return link;
     return nullptr;
-}
-
-void TfrmMain::markShownItem(int page)
-{
-    GroupBar *bar = m_groupBars.value(page);
-    PageControl *inner = m_subPages.value(page);
-    if (!bar || !inner)
-        return;
-    const QString shown = inner->caption(inner->currentIndex());
-    // The sub-page an item opens: named in the map of items that show one first, else by
-    // the item's own caption, or one of a few items named otherwise.
-    static const QHash<QString, QString> otherNames = {{QStringLiteral("收支科目"), QStringLiteral("科目定义")},
-                                                       {QStringLiteral("网址录"), QStringLiteral("网址登录")},
-                                                       {QStringLiteral("知识专栏"), QStringLiteral("股票知识")}};
-    const auto subPageOf = [](const QString &caption) {
-        const QString mapped = itemSubPages().value(caption, otherNames.value(caption));
-        return mapped.isEmpty() ? caption : mapped;
-    };
-    if (GroupBarLink *selected = bar->selectedItem(); selected && subPageOf(selected->text()) == shown)
-        return;
-    for (int g = 0; g < bar->groupCount(); ++g)
-        for (GroupBarLink *link : bar->items(g))
-            if (subPageOf(link->text()) == shown) {
-                bar->setSelectedItem(link);
-                return;
-            }
 }
 
 void TfrmMain::setItemHandler(const QString &caption, std::function<void()> handler)

@@ -114,8 +114,6 @@ private:
     bool canChangePage(int from, int to);
     void pageEntered(int to);
     void onNotice(Notice notice, int param);
-    // Selects the group bar item of the sub-page now shown on `page`.
-    void markShownItem(int page);
     void runStep(LoginStep step);
     void unlockWebPasswords();
 

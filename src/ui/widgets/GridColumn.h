@@ -16,7 +16,7 @@ enum class GridFormat {
     Memo,      // multi-line text, drawn wrapped in the cell
     Money,     // "###,0.00##": grouped, two to four decimals
     MoneyAbs,  // as Money, a negative amount shown without its sign
-    Decimal,   // fixed `decimals` places, grouped ("1,500.00" for two)
+    Decimal,   // fixed `decimals` places without grouping ("0.00" for two)
     Date,      // "yyyy-MM-dd" from a date, a date-time or 'yyyy-MM-dd HH:mm:ss' text
     Percent,   // "#0%": a number that already is a percentage, rounded to whole
     Check,     // a yes/no value drawn as a check box

@@ -256,6 +256,8 @@ private slots:
         b.open();
         const Figures before = b.shown();
         write(b);
+        // The notices of the write, and any they lead to, arrive.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         const Figures after = b.shown();
         if (QTest::currentDataTag() != QByteArray("recurring at login"))
