@@ -219,7 +219,7 @@ private slots:
         model.setQuery(QStringLiteral("select * from tFinaBatch order by ID"), db);
         QCOMPARE(grid.sum(QStringLiteral("OccurBal")), Money::fromUnits(600 * 601 / 2));
         QCOMPARE(grid.footerText(QStringLiteral("收支")), QStringLiteral("180,300.00"));
-        QCOMPARE(grid.gridModel()->footerText(2), QStringLiteral("180300.00"));
+        QCOMPARE(grid.gridModel()->footerText(2), QStringLiteral("180,300.00"));
         QCOMPARE(grid.footerText(QStringLiteral("BatchName")), QStringLiteral("合计"));
         QVERIFY(!changed.isEmpty());
 
