@@ -104,8 +104,10 @@ QStringList BudgetFeature::CheckNotices(int monthKey)
     if (monthKey > 0 && written.isValid() && !months.contains(written))
         months.append(written);
     const QStringList texts = BudgetNotices::Check(m_dm.db(), months);
-    if (ShellConveniences *shell = ShellConveniences::of(m_window); shell && !texts.isEmpty())
-        shell->Tell(QStringLiteral("预算提醒"), texts.join(QStringLiteral("  ")));
+    // Each budget passed is a notice of its own, listed one under another.
+    if (ShellConveniences *shell = ShellConveniences::of(m_window))
+        for (const QString &text : texts)
+            shell->Tell(QStringLiteral("预算提醒"), text);
     return texts;
 }
 

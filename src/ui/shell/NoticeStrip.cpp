@@ -49,7 +49,8 @@ NoticeStrip::NoticeStrip(QWidget *parent)
 
 void NoticeStrip::add(const QString &title, const QString &text)
 {
-    const QString line = title + QStringLiteral("：") + text;
+    // A text that names its kind already ("预算提醒：...") is listed as it is.
+    const QString line = text.startsWith(title) ? text : title + QStringLiteral("：") + text;
     m_notices << line;
     auto *label = new QLabel(line, m_list);
     label->setObjectName(QStringLiteral("NoticeLine"));

@@ -21,7 +21,8 @@ public:
 
     // Adds a notice under those not yet acknowledged and shows the strip.
     void add(const QString &title, const QString &text);
-    // What is listed, "title：text" each, oldest first.
+    // What is listed, "title：text" each (the text alone when it starts with the title),
+    // oldest first.
     QStringList notices() const { return m_notices; }
     QPushButton *acknowledgeButton() const { return m_ok; }
     // Clears the list and hides the strip, as "知道了" does.

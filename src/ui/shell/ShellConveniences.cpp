@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace lumeno::ui {
 
@@ -23,18 +22,10 @@ ShellConveniences::ShellConveniences(TfrmMain &window)
 {
     setObjectName(QStringLiteral("ShellConveniences"));
 
-    // The notice strip stands above the pages, in the window's central area.
-    QWidget *pages = window.takeCentralWidget();
-    auto *central = new QWidget;
-    central->setObjectName(QStringLiteral("CentralArea"));
-    auto *centralLayout = new QVBoxLayout(central);
-    centralLayout->setContentsMargins(0, 0, 0, 0);
-    centralLayout->setSpacing(0);
-    m_notices = new NoticeStrip(central);
-    centralLayout->addWidget(m_notices);
-    if (pages)
-        centralLayout->addWidget(pages, 1);
-    window.setCentralWidget(central);
+    // The notice strip stands above the pages, across the window, where a menu bar would.
+    m_notices = new NoticeStrip(&window);
+    window.setMenuWidget(m_notices);
+    m_notices->hide();
 
     m_tray->setIcon(ShellPictures::appIcon());
     m_tray->setToolTip(QStringLiteral("Lumeno"));

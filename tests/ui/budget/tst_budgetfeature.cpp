@@ -213,7 +213,7 @@ private slots:
         // Both notices stay listed above the page, whatever the tips do, until 知道了.
         ui::NoticeStrip *strip = shell->noticeStrip();
         QCOMPARE(strip->notices().size(), 2);
-        QVERIFY(strip->notices().at(0).startsWith(QStringLiteral("预算提醒：预算提醒：[餐饮]")));
+        QVERIFY(strip->notices().at(0).startsWith(QStringLiteral("预算提醒：[餐饮]")));
         QVERIFY(strip->notices().at(1).contains(QStringLiteral("超过预算100.00元（110%）")));
         w.show();
         QVERIFY(strip->isVisible());
