@@ -68,6 +68,8 @@ void BudgetProgressView::fitColumnsToWidth()
     horizontalHeader()->setMinimumSectionSize(30);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
+    // Rows as high as their text, so that five of them fit a short screen.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
 int BudgetProgressView::heightForRows(int rows) const
