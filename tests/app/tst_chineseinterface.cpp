@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -187,7 +188,8 @@ private slots:
             ui::ChineseFileDialog first(nullptr, QStringLiteral("导入账单"), QFileDialog::AcceptOpen);
             first.setDirectory(dir.path());
             first.selectFile(file.fileName());
-            first.accept();
+            // As the 打开 button does.
+            QMetaObject::invokeMethod(&first, "accept", Qt::DirectConnection);
         }
         QCOMPARE(ui::ChineseFileDialog::lastFolder(QStringLiteral("导入账单")), QFileInfo(file).absolutePath());
         ui::ChineseFileDialog again(nullptr, QStringLiteral("导入账单"), QFileDialog::AcceptOpen);

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lumeno::ui {
 
 namespace {
@@ -23,17 +25,16 @@ NoticeStrip::NoticeStrip(QWidget *parent)
     setObjectName(QStringLiteral("NoticeStrip"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QFrame#NoticeStrip { background: #fff4ce; border-bottom: 1px solid #e5c07b; }"
+                                 "QScrollArea, QWidget#NoticeList { background: #fff4ce; border: none; }"
                                  "QLabel { color: #5c4400; background: transparent; }"));
     m_lines->setContentsMargins(0, 0, 0, 0);
     m_lines->setSpacing(2);
     m_lines->addStretch(1);
     m_list->setObjectName(QStringLiteral("NoticeList"));
-    m_list->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_list);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setMaximumHeight(kMostHeight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_ok->setObjectName(QStringLiteral("NoticeAcknowledge"));
@@ -58,7 +59,9 @@ void NoticeStrip::add(const QString &title, const QString &text)
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lines->insertWidget(m_lines->count() - 1, label);
     show();
-    m_scroll->updateGeometry();
+    // As high as the notices, up to a few lines; more scroll.
+    m_lines->activate();
+    m_scroll->setFixedHeight(std::min(kMostHeight, m_list->sizeHint().height() + 2));
     // The newest notice is the one in sight.
     m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum());
 }
