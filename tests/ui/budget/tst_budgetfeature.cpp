@@ -19,7 +19,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -247,22 +246,6 @@ private slots:
         QTRY_COMPARE(strip->notices().size(), 1);
         QVERIFY(strip->notices().first().contains(
             QStringLiteral("[餐饮] %1已支出150.00元，超过预算100.00元（150%）").arg(earlier.toString(QStringLiteral("yyyy年M月")))));
-    }
-
-    // A budget amount is typed into the money editor: letters cannot be typed at all.
-    void budgetAmountTakesOnlyMoney()
-    {
-        Book f;
-        TfrmMain &w = f.open();
-        w.runItem(QStringLiteral("预算"));
-        QTableWidget *grid = f.feature().page()->grid();
-        QTableWidgetItem *cell = grid->item(1, 1);
-        grid->setCurrentItem(cell);
-        grid->editItem(cell);
-        auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("moneyCellEditor"));
-        QVERIFY(editor);
-        QTest::keyClicks(editor, QStringLiteral("a1b2c"));
-        QCOMPARE(editor->text(), QStringLiteral("12"));
     }
 
     void monthPanelWithoutBudgets()

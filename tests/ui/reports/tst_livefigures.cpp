@@ -50,7 +50,7 @@ QStringList texts(const ui::DataGrid *grid)
     QStringList all;
     for (int r = 0; r < grid->rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < grid->columnCount(); ++c)
+        for (int c = 0; c < int(grid->columns().size()); ++c)
             row << grid->displayText(r, c);
         all << row.join(QLatin1Char('|'));
     }
@@ -160,7 +160,7 @@ struct Book : ShellFixture {
         return f;
     }
     // The same figures read afresh from the book: new pages, the open tab queried again.
-    Figures fresh() const
+    Figures fresh()
     {
         Figures f;
         ui::AssetOverviewPage overview(book.dm());

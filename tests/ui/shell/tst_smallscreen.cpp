@@ -258,7 +258,7 @@ private slots:
             const QString file = QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/wechat.csv");
             d = std::make_unique<ui::TImportForm>(b.book.dm(), file, BillReaders::ReadFile(file), &w);
         } else if (dialog == QLatin1String("TBankTemplateForm")) {
-            const std::optional<BankTable> table = BankTemplate::Table(
+            const std::optional<BankTable> table = BankStatement::Table(
                 QStringLiteral("交易日期,交易摘要,交易金额,账户余额,对方户名\n2026-01-02,工资,8000.00,9000.00,某某公司\n"));
             QVERIFY(table);
             d = std::make_unique<ui::TBankTemplateForm>(*table, &w);
