@@ -126,6 +126,16 @@ struct Book : ShellFixture {
         t.autoPost = autoPost;
         return RecurTemplates::Save(book.db(), t);
     }
+    void importBill()
+    {
+        const QString file = QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/bank.qif");
+        ImportChoices c;
+        c.defaultAccount = bank;
+        c.methodAccounts = ImportPlan::RememberedMethods(book.db());
+        c.methodAccounts.insert(QStringLiteral("[交通银行信用卡]"), wallet);
+        const ImportPlan plan = ImportPlan::Build(book.db(), BillReaders::ReadFile(file), c);
+        QVERIFY2(BillImport::Write(book.dm(), plan, file) > 0, qPrintable(plan.summary(0)));
+    }
     TfrmMain &open()
     {
         start();
@@ -230,19 +240,12 @@ private slots:
             QVERIFY(due);
             due->findChild<QPushButton *>(QStringLiteral("DuePost"))->click();
         });
-        QTest::newRow("import") << nothing << Write([](Book &b) {
-            const QString file = QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/bank.qif");
-            ImportChoices c;
-            c.defaultAccount = b.bank;
-            QVERIFY(BillImport::Write(b.book.dm(), ImportPlan::Build(b.book.db(), BillReaders::ReadFile(file), c),
-                                      file) > 0);
-        });
-        QTest::newRow("import undone") << Write([](Book &b) {
-            const QString file = QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/bank.qif");
-            ImportChoices c;
-            c.defaultAccount = b.bank;
-            BillImport::Write(b.book.dm(), ImportPlan::Build(b.book.db(), BillReaders::ReadFile(file), c), file);
-        }) << Write([](Book &b) { BillImport::Undo(b.book.dm(), BillImport::List(b.book.db()).first().id); });
+        QTest::newRow("import") << nothing << Write([](Book &b) { b.importBill(); });
+        QTest::newRow("import undone") << Write([](Book &b) { b.importBill(); })
+                                       << Write([](Book &b) {
+                                              BillImport::Undo(b.book.dm(),
+                                                               BillImport::List(b.book.db()).first().id);
+                                          });
         QTest::newRow("balance adjusted") << nothing << Write([](Book &b) {
             QVERIFY(BalanceAdjustment::Apply(b.book.dm(), b.wallet, QDate::currentDate(), m("888"), QString()));
         });

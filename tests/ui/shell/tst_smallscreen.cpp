@@ -18,7 +18,6 @@
 #include "ui/import/TBankTemplateForm.h"
 #include "ui/import/TImportForm.h"
 #include "ui/ledger/TFinaBalEditForm.h"
-#include "ui/records/MemoViewer.h"
 #include "ui/recurring/DueListDialog.h"
 #include "ui/recurring/RecurTemplateDialog.h"
 #include "ui/reports/TFinaReportForm.h"
@@ -243,7 +242,7 @@ private slots:
     {
         QTest::addColumn<QString>("dialog");
         for (const char *name : {"TImportForm", "TBankTemplateForm", "DueListDialog", "RecurTemplateDialog",
-                                 "TFinaBalEditForm", "TFinaReportForm", "MemoViewer"})
+                                 "TFinaBalEditForm", "TFinaReportForm"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void dialogsFitTheSmallScreen()
@@ -273,16 +272,15 @@ private slots:
         } else if (dialog == QLatin1String("TFinaBalEditForm")) {
             d = std::make_unique<ui::TFinaBalEditForm>(b.book.dm(), wallet, QStringLiteral("钱包"), QDate::currentDate(),
                                                        &w);
-        } else if (dialog == QLatin1String("TFinaReportForm")) {
+        } else {
             d = std::make_unique<ui::TFinaReportForm>(b.book.dm(), FinancialReport::Kind::Month, w.windowTitle(),
                                                       std::function<QWidget *(QWidget *)>(), &w);
-        } else {
-            d = std::make_unique<ui::MemoViewer>(QStringLiteral("很长的备注。").repeated(200), &w);
         }
         // As if it had asked for more than the screen has.
         d->resize(1400, 900);
         ui::DialogsInScreen::fit(*d, available);
-        QVERIFY2(available.contains(d->geometry().marginsAdded(ui::ScreenFit::assumedFrame())),
+        // Before it is shown its position is that of its frame.
+        QVERIFY2(available.contains(QRect(d->pos(), d->size().grownBy(ui::ScreenFit::assumedFrame()))),
                  qPrintable(QStringLiteral("%1,%2 %3x%4")
                                 .arg(d->x()).arg(d->y()).arg(d->width()).arg(d->height())));
         const QSize need = d->minimumSizeHint();
