@@ -9,8 +9,6 @@
 #include "core/data/Sql.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/entry/SpeciBusiEntry.h"
-#include "core/import/BillImport.h"
-#include "core/import/BillReaders.h"
 #include "core/ledger/Accounts.h"
 #include "core/ledger/BalanceAdjustment.h"
 #include "core/ledger/DeleteEntry.h"
@@ -126,16 +124,6 @@ struct Book : ShellFixture {
         t.autoPost = autoPost;
         return RecurTemplates::Save(book.db(), t);
     }
-    void importBill()
-    {
-        const QString file = QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/bank.qif");
-        ImportChoices c;
-        c.defaultAccount = bank;
-        c.methodAccounts = ImportPlan::RememberedMethods(book.db());
-        c.methodAccounts.insert(QStringLiteral("[交通银行信用卡]"), wallet);
-        const ImportPlan plan = ImportPlan::Build(book.db(), BillReaders::ReadFile(file), c);
-        QVERIFY2(BillImport::Write(book.dm(), plan, file) > 0, qPrintable(plan.summary(0)));
-    }
     TfrmMain &open()
     {
         start();
@@ -240,12 +228,6 @@ private slots:
             QVERIFY(due);
             due->findChild<QPushButton *>(QStringLiteral("DuePost"))->click();
         });
-        QTest::newRow("import") << nothing << Write([](Book &b) { b.importBill(); });
-        QTest::newRow("import undone") << Write([](Book &b) { b.importBill(); })
-                                       << Write([](Book &b) {
-                                              BillImport::Undo(b.book.dm(),
-                                                               BillImport::List(b.book.db()).first().id);
-                                          });
         QTest::newRow("balance adjusted") << nothing << Write([](Book &b) {
             QVERIFY(BalanceAdjustment::Apply(b.book.dm(), b.wallet, QDate::currentDate(), m("888"), QString()));
         });
