@@ -53,12 +53,21 @@ add_custom_command(OUTPUT ${OUT}/changelog.gz
   COMMAND gzip -9nkf ${OUT}/changelog
   DEPENDS ${OUT}/changelog
   COMMENT "Compressing the changelog")
-add_custom_target(package_files ALL DEPENDS ${ICON_PNGS} ${OUT}/lumeno.1.gz ${OUT}/changelog.gz)
+# The Chinese manual page, beside the English one, for a program that speaks Chinese.
+file(MAKE_DIRECTORY ${OUT}/zh_CN)
+configure_file(${PKG}/man/zh_CN/man1/lumeno.1.in ${OUT}/zh_CN/lumeno.1 @ONLY)
+add_custom_command(OUTPUT ${OUT}/zh_CN/lumeno.1.gz
+  COMMAND gzip -9nkf ${OUT}/zh_CN/lumeno.1
+  DEPENDS ${OUT}/zh_CN/lumeno.1
+  COMMENT "Compressing the Chinese manual page")
+add_custom_target(package_files ALL DEPENDS ${ICON_PNGS} ${OUT}/lumeno.1.gz ${OUT}/zh_CN/lumeno.1.gz
+                  ${OUT}/changelog.gz)
 
 configure_file(${PKG}/${APP_ID}.metainfo.xml.in ${OUT}/${APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PKG}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${OUT}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${OUT}/lumeno.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${OUT}/zh_CN/lumeno.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
 install(FILES ${PKG}/copyright ${OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumeno)
 # The installed program reads this marker: a newer version is the package manager's to install.
 file(WRITE ${OUT}/installed-by-package "deb\n")
@@ -87,8 +96,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personal finance book with a Chinese inte
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumeno keeps one user's money in one book: cash, bank, debt and investment
 accounts, income and expense entries over a two-level category tree,
 deposits and withdrawals, loans and their repayment, and stock trades with
-their holdings. Queries, statistics and charts, an account overview and a
-financial report, export of result tables, personal record books and a
-lunar calendar sit beside the ledger. Books are kept in the user's data
-folder (~/.local/share/lumeno), with daily backups.")
+their holdings. WeChat Pay and Alipay bills and bank statements are imported
+after a preview, and an import can be undone. Monthly budgets and income
+targets per category warn at 80% and when passed; recurring entries (rent,
+salary, repayments) are posted when due or by themselves. Queries,
+statistics and charts, an account overview and a financial report, export
+of result tables, personal record books and a lunar calendar sit beside the
+ledger. Books are kept in the user's data folder (~/.local/share/lumeno),
+with daily backups.")
 include(CPack)

@@ -15,6 +15,7 @@ for f in /usr/bin/lumeno /usr/share/lumeno/help/index.html /usr/share/lumeno/see
   /usr/share/lumeno/seed/stock_directory.tsv /usr/share/lumeno/installed-by-package \
   /usr/share/applications/org.lumeno.Lumeno.desktop /usr/share/metainfo/org.lumeno.Lumeno.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/lumeno.svg /usr/share/man/man1/lumeno.1.gz \
+  /usr/share/man/zh_CN/man1/lumeno.1.gz \
   /usr/share/doc/lumeno/copyright /usr/share/doc/lumeno/changelog.gz; do
   grep -qx "$f" <<<"$listing" || fail "$f is not in the package"
 done
@@ -32,6 +33,7 @@ dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/org.lumeno.Lumeno.desktop"
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.lumeno.Lumeno.metainfo.xml"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$unpacked/usr/share/man/man1/lumeno.1.gz" >/dev/null
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$unpacked/usr/share/man/zh_CN/man1/lumeno.1.gz" >/dev/null
 lintian --fail-on error "$deb"
 
 # Installed as a user installs it, run, and removed again.

@@ -186,6 +186,7 @@ StartOutcome RunStartSequence(TDM &dm, const StartOptions &options, const StartW
     const QStringList launcherArgs = options.chosenDataDir.isEmpty()
                                          ? QStringList()
                                          : QStringList{QStringLiteral("--data-dir"), options.chosenDataDir};
+    RemoveStaleShortcuts(QCoreApplication::applicationName());
     CreateQuickLaunchShortcut(options.programPath, QCoreApplication::applicationName(), launcherArgs);
     if (hooks.resetPages)
         hooks.resetPages();

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -171,7 +172,29 @@ private slots:
             QVERIFY2(!latin.match(plain).hasMatch(), qPrintable(t));
         }
         QVERIFY(texts.contains(QStringLiteral("文件夹")));
+        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("大小"));
         dialog.reject();
+    }
+
+    // Each kind of file dialog opens where its last file was taken from; another kind
+    // keeps its own folder.
+    void fileDialogsRememberTheirFolder()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("账单.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        {
+            ui::ChineseFileDialog first(nullptr, QStringLiteral("导入账单"), QFileDialog::AcceptOpen);
+            first.setDirectory(dir.path());
+            first.selectFile(file.fileName());
+            // As the 打开 button does.
+            QMetaObject::invokeMethod(&first, "accept", Qt::DirectConnection);
+        }
+        QCOMPARE(ui::ChineseFileDialog::lastFolder(QStringLiteral("导入账单")), QFileInfo(file).absolutePath());
+        ui::ChineseFileDialog again(nullptr, QStringLiteral("导入账单"), QFileDialog::AcceptOpen);
+        QCOMPARE(again.directory().absolutePath(), QFileInfo(file).absolutePath());
+        QVERIFY(ui::ChineseFileDialog::lastFolder(QStringLiteral("导出")).isEmpty());
     }
 
 private:

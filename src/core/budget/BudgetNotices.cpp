@@ -23,16 +23,16 @@ QList<QDate> BudgetNotices::MonthsToCheck(const QSqlDatabase &db, const QDate &t
     return months;
 }
 
-QString BudgetNotices::text(const BudgetProgress &p, const QDate &month, int level)
+QString BudgetNotices::text(const BudgetProgress &p, const QDate &month, Level level)
 {
     const QString when = month.toString(QStringLiteral("yyyy年M月"));
     const QString share = QString::number(p.share, 'f', p.share == std::floor(p.share) ? 0 : 1);
     if (p.kind == BusinessKind::Income)
-        return level == 100 ? QStringLiteral("收入目标提醒：[%1] %2已收入%3元，超过目标%4元（%5%）。")
+        return level == Level::Over ? QStringLiteral("收入目标提醒：[%1] %2已收入%3元，超过目标%4元（%5%）。")
                                   .arg(p.name, when, p.spent.toString(2), p.budget.toString(2), share)
                             : QStringLiteral("收入目标提醒：[%1] %2已收入%3元，达到目标%4元的%5%。")
                                   .arg(p.name, when, p.spent.toString(2), p.budget.toString(2), share);
-    return level == 100 ? QStringLiteral("预算提醒：[%1] %2已支出%3元，超过预算%4元（%5%）。")
+    return level == Level::Over ? QStringLiteral("预算提醒：[%1] %2已支出%3元，超过预算%4元（%5%）。")
                               .arg(p.name, when, p.spent.toString(2), p.budget.toString(2), share)
                         : QStringLiteral("预算提醒：[%1] %2已支出%3元，已用去预算%4元的%5%。")
                               .arg(p.name, when, p.spent.toString(2), p.budget.toString(2), share);
@@ -47,29 +47,29 @@ QStringList BudgetNotices::Check(const QSqlDatabase &db, const QList<QDate> &mon
             for (const BudgetProgress &p : Budgets::Progress(db, month, kind)) {
                 if (p.state == BudgetLevel::Green)
                     continue;
-                auto told = [&](int level) {
+                auto told = [&](Level level) {
                     return sql::scalar(db,
                                        QStringLiteral("select count(*) from tBudgetNotice where BudgetMonth=? and "
                                                       "FinaItemType=? and FinaItemID=? and Level=?"),
-                                       {Budgets::monthKey(month), stored(kind), p.categoryId, level})
+                                       {Budgets::monthKey(month), stored(kind), p.categoryId, int(level)})
                                .toInt()
                            > 0;
                 };
-                auto record = [&](int level) {
+                auto record = [&](Level level) {
                     sql::exec(db,
                               QStringLiteral("insert into tBudgetNotice(BudgetMonth, FinaItemType, FinaItemID, Level) "
                                              "values(?, ?, ?, ?)"),
-                              {Budgets::monthKey(month), stored(kind), p.categoryId, level});
+                              {Budgets::monthKey(month), stored(kind), p.categoryId, int(level)});
                 };
                 const bool over = p.state == BudgetLevel::Red;
-                if (over && !told(100)) {
-                    texts << text(p, month, 100);
-                    record(100);
-                    if (!told(80))
-                        record(80);
-                } else if (!told(80)) {
-                    texts << text(p, month, 80);
-                    record(80);
+                if (over && !told(Level::Over)) {
+                    texts << text(p, month, Level::Over);
+                    record(Level::Over);
+                    if (!told(Level::Near))
+                        record(Level::Near);
+                } else if (!told(Level::Near)) {
+                    texts << text(p, month, Level::Near);
+                    record(Level::Near);
                 }
             }
         }

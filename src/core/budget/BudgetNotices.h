@@ -16,6 +16,9 @@ struct BudgetProgress;
 class BudgetNotices
 {
 public:
+    // The levels told, as the book stores them in tBudgetNotice.Level: the share used.
+    enum class Level : int { Near = 80, Over = 100 };
+
     // The months an entry just saved may have changed: the current one and those of the
     // entries recorded today.
     static QList<QDate> MonthsToCheck(const QSqlDatabase &db, const QDate &today);
@@ -23,7 +26,7 @@ public:
     // each is recorded as told. When both levels are reached at once only the higher is
     // told.
     static QStringList Check(const QSqlDatabase &db, const QList<QDate> &months);
-    static QString text(const BudgetProgress &p, const QDate &month, int level);
+    static QString text(const BudgetProgress &p, const QDate &month, Level level);
 };
 
 } // namespace lumeno

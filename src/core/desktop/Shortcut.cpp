@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -67,6 +68,79 @@ QString safeFileName(const QString &name)
     return f.isEmpty() || f.startsWith(QLatin1Char('.')) ? QStringLiteral("_") + f : f;
 }
 
+// The value of a desktop entry read back: the escapes of escapeValue undone.
+QString unescapeValue(const QString &v)
+{
+    QString s;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] != QLatin1Char('\\') || i + 1 == v.size()) {
+            s += v[i];
+            continue;
+        }
+        const QChar c = v[++i];
+        if (c == QLatin1Char('n'))
+            s += QLatin1Char('\n');
+        else if (c == QLatin1Char('t'))
+            s += QLatin1Char('\t');
+        else if (c == QLatin1Char('r'))
+            s += QLatin1Char('\r');
+        else
+            s += c;
+    }
+    return s;
+}
+
+// The arguments of an Exec line written by execArgument.
+QStringList execArguments(const QString &exec)
+{
+    QStringList args;
+    QString cur;
+    bool quoted = false;
+    bool any = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size())
+                cur += exec[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else if (c == QLatin1Char('%') && i + 1 < exec.size() && exec[i + 1] == QLatin1Char('%'))
+                cur += exec[++i];
+            else
+                cur += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+            any = true;
+        } else if (c == QLatin1Char(' ')) {
+            if (any || !cur.isEmpty())
+                args << cur;
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+        }
+    }
+    if (any || !cur.isEmpty())
+        args << cur;
+    return args;
+}
+
+// The folder given with --data-dir, or an empty text.
+QString dataDirOf(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--data-dir"));
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+}
+
+// A book in the temporary folder is a passing one (a test, a look at a copy): it gets no
+// launcher of its own.
+bool isPassing(const QString &folder)
+{
+    const QString temp = QDir::cleanPath(QDir(QDir::tempPath()).absolutePath());
+    const QString dir = QDir::cleanPath(QDir(folder).absolutePath());
+    return dir == temp || dir.startsWith(temp + QLatin1Char('/'));
+}
+
 } // namespace
 
 QString CreateShortcut(const QString &target, const QString &name, const QStringList &arguments, ShortcutKind kind,
@@ -101,10 +175,39 @@ QString CreateQuickLaunchShortcut(const QString &programFile, const QString &tit
             return {};
         return CreateShortcut(programFile, title, {}, ShortcutKind::QuickLaunch, folderOverride);
     }
+    if (isPassing(dataDirOf(arguments)))
+        return {};
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash(arguments.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
     return CreateShortcut(programFile, QStringLiteral("%1 (%2)").arg(title, arguments.last()), arguments,
                           ShortcutKind::QuickLaunch, folderOverride, title + QLatin1Char('-') + key);
+}
+
+QStringList RemoveStaleShortcuts(const QString &title, const QString &folderOverride)
+{
+    const QString folder = folderOverride.isEmpty() ? folderFor(ShortcutKind::QuickLaunch) : folderOverride;
+    QStringList removed;
+    if (folder.isEmpty())
+        return removed;
+    const QDir dir(folder);
+    const QStringList own
+        = dir.entryList({safeFileName(title) + QStringLiteral("-*.desktop")}, QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString &name : own) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QString exec;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("Exec=")))
+                exec = unescapeValue(line.mid(5));
+        f.close();
+        const QString book = dataDirOf(execArguments(exec));
+        if (book.isEmpty())
+            continue;
+        if ((!QFileInfo(book).isDir() || isPassing(book)) && QFile::remove(f.fileName()))
+            removed << f.fileName();
+    }
+    return removed;
 }
 
 void AuthoriseInFirewall() {}

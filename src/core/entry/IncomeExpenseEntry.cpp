@@ -178,8 +178,11 @@ bool IncomeExpenseEntry::Post()
         m_dm.RememberText(memoPresets(m_kind), l.memo);
     m_dm.presets().setAccountSlot(accountSlot(m_kind), finaId);
     m_dm.RememberText(namePresets(m_kind), batchName);
+    // The entry's month goes with the notice, so that its budget is looked at however
+    // long ago the entry was first recorded.
+    const int month = busiDate.date().year() * 100 + busiDate.date().month();
     Close();
-    Notifier::post(Notice::EntrySaved);
+    Notifier::post(Notice::EntrySaved, month);
     return true;
 }
 

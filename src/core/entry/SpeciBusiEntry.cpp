@@ -350,6 +350,7 @@ void SpeciBusiEntry::MarkRepaid(const QSqlDatabase &db, int speciId)
 {
     sql::exec(db, QStringLiteral("update tFinaBatch set BatchName=BatchName||? where SpeciID=?"),
               {repaidMark(), speciId});
+    Notifier::post(Notice::EntrySaved);
 }
 
 } // namespace lumeno

@@ -65,7 +65,8 @@ QString Accounts::typeHint(AccountType type)
 
 QString Accounts::totalLabel(Money total)
 {
-    return QStringLiteral("合计: %1元").arg(total.toShortString());
+    // As amounts show everywhere: grouped, two to four decimals.
+    return QStringLiteral("合计: %1元").arg(total.toDisplayString());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "core/data/DbTransaction.h"
 #include "core/data/MoneyOverflow.h"
+#include "core/data/Notifier.h"
 #include "core/data/Sql.h"
 #include "core/data/TDM.h"
 #include "core/ledger/RunningBalance.h"
@@ -52,6 +53,7 @@ bool BalanceAdjustment::Apply(TDM &dm, int finaId, const QDate &day, Money newBa
     RepairChain(db, finaId, when.addSecs(-1), when.addSecs(1));
     CheckBalancesFit(db, finaId, when.addSecs(-1));
     t.commit();
+    Notifier::post(Notice::EntrySaved);
     return true;
 }
 

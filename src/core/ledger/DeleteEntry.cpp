@@ -1,6 +1,7 @@
 #include "core/ledger/DeleteEntry.h"
 
 #include "core/data/DbTransaction.h"
+#include "core/data/Notifier.h"
 #include "core/data/Sql.h"
 #include "core/ledger/Holdings.h"
 #include "core/ledger/RunningBalance.h"
@@ -127,6 +128,8 @@ bool DeleteEntry::Run(const QSqlDatabase &db, int batchNo, int speciId, Business
     if (restore)
         CheckBalancesFit(db);
     t.commit();
+    if (done)
+        Notifier::post(Notice::EntrySaved);
     return done;
 }
 

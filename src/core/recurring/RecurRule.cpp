@@ -93,7 +93,11 @@ QString RecurRule::text() const
     QString s = every == 1 ? QStringLiteral("每") + unitName(unit)
                            : QStringLiteral("每%1%2").arg(every).arg(unitName(unit));
     const QString dayText = day == 0 ? QStringLiteral("最后一天") : QStringLiteral("%1日").arg(day);
-    if (unit == RecurUnit::Month)
+    if (unit == RecurUnit::Week && first.isValid()) {
+        // A week falls on the weekday of its first date: "每周三".
+        static const char16_t *const days[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
+        s += QString::fromUtf16(days[first.dayOfWeek() - 1]);
+    } else if (unit == RecurUnit::Month)
         s += dayText;
     else if (unit == RecurUnit::Year)
         s += QStringLiteral("%1月").arg(first.month()) + dayText;

@@ -2,6 +2,7 @@
 
 #include "core/data/DbError.h"
 #include "core/data/DbTransaction.h"
+#include "core/data/ImportSchema.h"
 #include "core/data/Sql.h"
 #include "core/entry/SpeciBusiEntry.h"
 
@@ -200,6 +201,32 @@ void RecurTemplates::Remove(const QSqlDatabase &db, int id)
     t.commit();
 }
 
+namespace {
+
+// An imported entry's memo carries the bill's transaction number, which belongs to that
+// one payment: a template made from it keeps the rest of the memo only.
+QString memoForTemplate(const QSqlDatabase &db, int batchNo, int speciId, const QString &memo)
+{
+    if (!ImportSchema::Present(db))
+        return memo;
+    const bool imported
+        = sql::scalar(db,
+                      QStringLiteral("select count(*) from tImportEntry where (BatchNo<>0 and BatchNo=?) or "
+                                     "(SpeciID<>0 and SpeciID=?)"),
+                      {batchNo, speciId})
+              .toInt()
+          > 0;
+    if (!imported)
+        return memo;
+    QStringList kept;
+    for (const QString &part : memo.split(QStringLiteral("；")))
+        if (!part.startsWith(QStringLiteral("交易单号 ")))
+            kept << part;
+    return kept.join(QStringLiteral("；"));
+}
+
+} // namespace
+
 std::optional<RecurTemplate> RecurTemplates::FromEntry(const QSqlDatabase &db, int batchId, QString *problem)
 {
     QSqlQuery q = sql::exec(
@@ -231,13 +258,13 @@ std::optional<RecurTemplate> RecurTemplates::FromEntry(const QSqlDatabase &db, i
         t.finaId = s.value(1).toInt();
         t.finaId2 = s.value(2).toInt();
         t.amount = Money::fromVariant(s.value(3));
-        t.memo = s.value(4).toString();
+        t.memo = memoForTemplate(db, 0, speciId, s.value(4).toString());
         t.name = SpeciBusiEntry::settings(*t.prop).caption;
     } else if (batchNo > 0 && (kind == BusinessKind::Income || kind == BusinessKind::Expense)) {
         t.kind = kind;
         t.finaId = q.value(3).toInt();
         t.name = q.value(4).toString();
-        t.memo = q.value(5).toString();
+        t.memo = memoForTemplate(db, batchNo, 0, q.value(5).toString());
         QSqlQuery lines = sql::exec(
             db,
             QStringLiteral("select FinaItemID, OccurBal, MyMemo from tFinaDetail where BatchNo=? order by RecNo, ID"),

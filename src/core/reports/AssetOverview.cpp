@@ -16,6 +16,29 @@ QList<AssetTypeRow> AssetOverview::AssetDistribution(const QSqlDatabase &db)
     return rows;
 }
 
+QList<AssetTypeRow> AssetOverview::Holdings(const QSqlDatabase &db)
+{
+    QSqlQuery q = sql::exec(
+        db, QStringLiteral("select a.FinaTypeID, FinaTypeName, sum(CurBal) as CurBal from dFinaInfo a "
+                           "inner join dFinaType b on a.FinaTypeID=b.FinaTypeID where a.FinaTypeID in (1,2,3,4) "
+                           "and a.CurBal>0 group by a.FinaTypeID, FinaTypeName order by a.FinaTypeID"));
+    QList<AssetTypeRow> rows;
+    while (q.next())
+        rows.append({accountTypeFromStored(q.value(0).toInt()), q.value(1).toString(), Money::fromVariant(q.value(2))});
+    return rows;
+}
+
+QList<AccountBalanceRow> AssetOverview::NegativeBalances(const QSqlDatabase &db)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("select FinaTypeID, FinaID, FinaName, CurBal from dFinaInfo "
+                                               "where FinaTypeID in (1,2,3,4) and CurBal<0 order by FinaTypeID, FinaID"));
+    QList<AccountBalanceRow> rows;
+    while (q.next())
+        rows.append({AccountBalanceRow::Kind::Account, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+                     Money::fromVariant(q.value(3))});
+    return rows;
+}
+
 QList<AccountBalanceRow> AssetOverview::BalanceList(const QSqlDatabase &db)
 {
     QSqlQuery q = sql::exec(

@@ -43,6 +43,12 @@ class AssetOverview
 public:
     // One row per account type 1 to 4 that has accounts, in type order.
     static QList<AssetTypeRow> AssetDistribution(const QSqlDatabase &db);
+    // What one has, for the pie: per account type 1 to 4 the sum of its accounts' balances
+    // above 0, types without any left out. A debt or an overdraft is no part of it.
+    static QList<AssetTypeRow> Holdings(const QSqlDatabase &db);
+    // The accounts of types 1 to 4 whose balance is below 0 (debts, overdrafts), in type
+    // and account order, names not indented.
+    static QList<AccountBalanceRow> NegativeBalances(const QSqlDatabase &db);
     // Type rows (types 1 to 4), account rows and the total row "合计", ordered by type and
     // account, the total last.
     static QList<AccountBalanceRow> BalanceList(const QSqlDatabase &db);

@@ -13,6 +13,11 @@ QString CategoryShareRow::shownName() const
     return level == 1 ? name : QStringLiteral("    ") + name;
 }
 
+QString CategoryStatistics::deletedCategoriesName()
+{
+    return QStringLiteral("（已删除的科目）");
+}
+
 Money CategoryStatistics::Total(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period)
 {
     Money total;
@@ -54,9 +59,12 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, Business
                                            "where FinaItemType in (?, 3) and IsDel=0 order by RecNo, FinaItemID"),
                             {stored(kind)});
     QList<CategoryShareRow> rows;
-    // The total is that of the listed rows, so that their shares add up to 100: the lines
-    // of a deleted category, which is not listed, are in no share and not in the total.
+    // The total is every line of the period's batches of the kind. Lines on a category no
+    // longer listed (deleted) keep counting, in one row of their own, so that the total is
+    // the one the monthly statistics show and the shares still add up to 100.
     Money total;
+    for (const Lines &l : std::as_const(byCategory))
+        total += l.sum;
     while (q.next()) {
         CategoryShareRow r;
         r.recNo = q.value(0).toInt();
@@ -67,9 +75,20 @@ QList<CategoryShareRow> CategoryStatistics::Run(const QSqlDatabase &db, Business
         r.count = lines == byCategory.cend() ? 1 : lines->count;
         if (lines != byCategory.cend()) {
             r.amount = lines->sum;
-            total += lines->sum;
+            byCategory.erase(lines);
         }
         rows.append(r);
+    }
+    if (!byCategory.isEmpty()) {
+        CategoryShareRow gone;
+        gone.level = 1;
+        gone.name = deletedCategoriesName();
+        gone.amount = Money();
+        for (const Lines &l : std::as_const(byCategory)) {
+            gone.count += l.count;
+            *gone.amount += l.sum;
+        }
+        rows.append(gone);
     }
     // With no total to share, amounts are set against one unit instead of dividing by nothing.
     const Money divisor = total < Money::fromRaw(1) ? Money::fromUnits(1) : total;

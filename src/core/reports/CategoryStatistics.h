@@ -30,13 +30,14 @@ class CategoryStatistics
 {
 public:
     // Income lists income categories, Expense expense categories; categories of both kinds
-    // (type 3) are listed either way, deleted ones never. Amounts and total take only the
-    // lines of batches of `kind`, and the total is that of the listed rows, so the shares
-    // add up to 100 (within rounding) whenever there is a total.
+    // (type 3) are listed either way, deleted ones by name never. Amounts and total take
+    // only the lines of batches of `kind`; the lines on deleted categories come last in one
+    // row named deletedCategoriesName(), so the shares add up to 100 (within rounding)
+    // whenever there is a total.
     static QList<CategoryShareRow> Run(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period);
-    // The total the shares are taken of: the lines of batches of `kind` in the period
-    // booked on the listed categories.
+    // The total the shares are taken of: every line of the period's batches of `kind`.
     static Money Total(const QSqlDatabase &db, BusinessKind kind, const ReportPeriod &period);
+    static QString deletedCategoriesName();
 };
 
 } // namespace lumeno

@@ -106,6 +106,8 @@ void AccountsFeature::Install(TfrmMain &window, TDM &dm)
         }
         accounts->Reread();
     });
+    // The list shows each account's balance, which every entry moves.
+    window.addNoticeHandler(Notice::EntrySaved, [accounts](int) { accounts->Reread(); });
 
     // 基础资料 → 科目定义.
     CategoryPage *categories = placeOn(window.subPage(QStringLiteral("科目定义")), new CategoryPage(dm, actions));

@@ -46,6 +46,9 @@ BudgetFeature::BudgetFeature(TfrmMain &window, TDM &dm)
         panel->setObjectName(QStringLiteral("MonthBudgetPanel"));
         m_month = new BudgetProgressView(panel);
         m_month->setObjectName(QStringLiteral("MonthBudgetGrid"));
+        // Five rows at least, also on a short screen; more scroll.
+        m_month->fitColumnsToWidth();
+        m_month->setMinimumHeight(m_month->heightForRows(5));
         m_monthNote = new QLabel(panel);
         m_monthNote->setObjectName(QStringLiteral("MonthBudgetNote"));
         m_monthNote->setWordWrap(true);
@@ -55,10 +58,12 @@ BudgetFeature::BudgetFeature(TfrmMain &window, TDM &dm)
         overview->addUnderBalances(panel);
     }
     window.setLoginStep(TfrmMain::LoginStep::MonthBudget, [this] { RefreshMonth(); });
-    window.addNoticeHandler(Notice::EntrySaved, [this](int) {
-        RunGuarded([this] {
-            CheckNotices();
+    window.addNoticeHandler(Notice::EntrySaved, [this](int monthKey) {
+        RunGuarded([this, monthKey] {
+            CheckNotices(monthKey);
             RefreshMonth();
+            if (m_stat->isOpen())
+                m_stat->Query();
         });
     });
     connect(m_page, &BudgetPage::budgetsChanged, this, &BudgetFeature::RefreshMonth);
@@ -90,13 +95,19 @@ void BudgetFeature::RefreshMonth()
                              : QStringLiteral("%1的支出预算执行情况：").arg(month.toString(QStringLiteral("yyyy年M月"))));
 }
 
-QStringList BudgetFeature::CheckNotices()
+QStringList BudgetFeature::CheckNotices(int monthKey)
 {
     if (!m_window.loggedIn())
         return {};
-    const QStringList texts = BudgetNotices::Check(m_dm.db(), BudgetNotices::MonthsToCheck(m_dm.db(), m_today()));
-    if (ShellConveniences *shell = ShellConveniences::of(m_window); shell && !texts.isEmpty())
-        shell->Tell(QStringLiteral("预算提醒"), texts.join(QStringLiteral("  ")));
+    QList<QDate> months = BudgetNotices::MonthsToCheck(m_dm.db(), m_today());
+    const QDate written(monthKey / 100, monthKey % 100, 1);
+    if (monthKey > 0 && written.isValid() && !months.contains(written))
+        months.append(written);
+    const QStringList texts = BudgetNotices::Check(m_dm.db(), months);
+    // Each budget passed is a notice of its own, listed one under another.
+    if (ShellConveniences *shell = ShellConveniences::of(m_window))
+        for (const QString &text : texts)
+            shell->Tell(QStringLiteral("预算提醒"), text);
     return texts;
 }
 

@@ -36,7 +36,9 @@ public:
     // Reads the overview's budget of the current month again.
     void RefreshMonth();
     // Tells the budgets newly passed by the entries saved; what is told is returned.
-    QStringList CheckNotices();
+    // `monthKey` (yyyymm) adds the month of the entry just written, however long ago it
+    // was recorded.
+    QStringList CheckNotices(int monthKey = 0);
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
 private:

@@ -4,11 +4,14 @@
 #include "core/data/Prompter.h"
 #include "core/data/TDM.h"
 #include "ui/budget/BudgetMonthBar.h"
+#include "ui/widgets/MoneyDelegate.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +22,18 @@ namespace {
 constexpr int IdRole = Qt::UserRole + 1;
 constexpr int AmountColumn = 1;
 constexpr int RepeatColumn = 2;
+
+// The budget amount is typed into the money editor every other amount cell has: what is
+// not an amount cannot be typed at all.
+class AmountDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return MoneyDelegate::makeEditor(parent, 2);
+    }
+};
 } // namespace
 
 BudgetPage::BudgetPage(TDM &dm, QWidget *parent)
@@ -36,6 +51,7 @@ BudgetPage::BudgetPage(TDM &dm, QWidget *parent)
     m_grid->horizontalHeader()->setSectionResizeMode(AmountColumn, QHeaderView::Fixed);
     m_grid->setColumnWidth(AmountColumn, 150);
     m_grid->horizontalHeader()->setSectionResizeMode(RepeatColumn, QHeaderView::ResizeToContents);
+    m_grid->setItemDelegateForColumn(AmountColumn, new AmountDelegate(m_grid));
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
 

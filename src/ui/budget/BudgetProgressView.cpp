@@ -60,6 +60,23 @@ BudgetProgressView::BudgetProgressView(QWidget *parent) : QTableWidget(parent)
     setProgress({}, BusinessKind::Expense);
 }
 
+void BudgetProgressView::fitColumnsToWidth()
+{
+    // Every column takes a share of the width instead of its text's, so that none is pushed
+    // out of a narrow panel.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    horizontalHeader()->setMinimumSectionSize(30);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
+    // Rows as high as their text, so that five of them fit a short screen.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+int BudgetProgressView::heightForRows(int rows) const
+{
+    return horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
+}
+
 QColor BudgetProgressView::colourOf(BudgetLevel level)
 {
     switch (level) {
@@ -87,6 +104,8 @@ void BudgetProgressView::setProgress(const QList<BudgetProgress> &rows, Business
         auto cell = [&](int column, const QString &text, Qt::Alignment align) {
             auto *item = new QTableWidgetItem(text);
             item->setTextAlignment(align | Qt::AlignVCenter);
+            // A cell too narrow for its text shows it cut with "…"; the tip shows it whole.
+            item->setToolTip(text);
             setItem(r, column, item);
             return item;
         };

@@ -19,6 +19,11 @@ public:
     const QList<BudgetProgress> &progress() const { return m_rows; }
 
     static QColor colourOf(BudgetLevel level);
+    // For a narrow panel: the columns share the width, cut texts end in "…" (each cell's
+    // tip holds its whole text).
+    void fitColumnsToWidth();
+    // The height that shows the header and `rows` rows.
+    int heightForRows(int rows) const;
     // The texts of a row as shown, for tests and the screen alike.
     QStringList rowTexts(int row) const;
 

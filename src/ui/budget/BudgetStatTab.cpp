@@ -66,6 +66,7 @@ void BudgetStatTab::Query()
     const BusinessKind kind = m_bar->kind();
     const QDate month = m_bar->month();
     const QList<BudgetProgress> rows = Budgets::Progress(m_dm.db(), month, kind);
+    m_open = true;
     m_table->setProgress(rows, kind);
     fillChart();
     int over = 0;

@@ -27,6 +27,8 @@ public:
     explicit BudgetStatTab(TDM &dm, QWidget *parent = nullptr);
 
     void Query();
+    // Whether a month has been queried, so that the tab follows later writes.
+    bool isOpen() const { return m_open; }
     void setMonth(const QDate &month);
     void setKind(BusinessKind kind);
 
@@ -43,6 +45,7 @@ private:
     BudgetProgressView *m_table;
     QChartView *m_chart;
     QLabel *m_summary;
+    bool m_open = false;
 };
 
 } // namespace lumeno::ui

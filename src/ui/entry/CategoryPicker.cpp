@@ -5,6 +5,7 @@
 #include "ui/shell/ActionList.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -142,10 +143,16 @@ void CategoryPicker::placeUnder(QWidget *editor)
 {
     if (!editor)
         return;
-    const QRect editorRect(editor->mapToGlobal(QPoint(0, 0)), editor->size());
-    QScreen *screen = editor->screen();
-    const QRect workArea = screen ? screen->availableGeometry() : QRect(editorRect.topLeft(), size());
-    setGeometry(Categories::PlacePicker(editorRect, preferredSize(), workArea));
+    placeAtCell(QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()));
+}
+
+void CategoryPicker::placeAtCell(const QRect &cell)
+{
+    QScreen *screen = QGuiApplication::screenAt(cell.center());
+    if (!screen)
+        screen = this->screen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect(cell.topLeft(), size());
+    setGeometry(Categories::PlacePicker(cell, preferredSize(), workArea));
 }
 
 CategoryPicker::~CategoryPicker()

@@ -26,6 +26,9 @@ public:
     void preselect(const QString &id);
     // Puts the picker under the cell editor, inside the work area of the editor's screen.
     void placeUnder(QWidget *editor);
+    // Puts the picker under a cell (its rectangle on the screen), or above it when there is
+    // more room there, inside the work area of the screen the cell is on.
+    void placeAtCell(const QRect &cell);
     // Shows the picker and waits, processing events, until it is hidden; true when confirmed.
     bool exec();
 

@@ -173,7 +173,8 @@ void ImportFeature::UndoImport()
 {
     const QList<PastImport> imports = BillImport::List(m_dm.db());
     if (imports.isEmpty()) {
-        ShowInfo(QStringLiteral("还没有导入过账单。"));
+        // Said the same whether nothing was imported or every import was undone.
+        ShowInfo(QStringLiteral("没有可以撤销的导入。"));
         return;
     }
     QStringList items;

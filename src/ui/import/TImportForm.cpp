@@ -58,13 +58,17 @@ TImportForm::TImportForm(TDM &dm, const QString &path, const BillRead &read, QWi
     m_methods->horizontalHeader()->setStretchLastSection(true);
     m_methods->verticalHeader()->hide();
     m_methods->setMaximumWidth(340);
+    m_methods->setTextElideMode(Qt::ElideMiddle);
 
     m_view->setObjectName(QStringLiteral("ImportPreview"));
     m_view->setModel(m_model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(22);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // The reason comes last and is read whole: the table scrolls sideways rather than
+    // cutting it.
+    m_view->horizontalHeader()->setStretchLastSection(false);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setToolTip(QStringLiteral("双击“类别”一格可以改类别；“可能重复”的行勾选后才导入"));
 
     auto *middle = new QHBoxLayout;
@@ -75,19 +79,25 @@ TImportForm::TImportForm(TDM &dm, const QString &path, const BillRead &read, QWi
     middle->addWidget(m_view, 1);
 
     m_summary->setObjectName(QStringLiteral("ImportSummary"));
+    // The summary wraps on a narrow screen instead of pushing the buttons off it.
+    m_summary->setWordWrap(true);
     m_keepRules->setChecked(true);
     m_import->setObjectName(QStringLiteral("ImportConfirm"));
     m_import->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("ImportCancel"));
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_summary, 1);
-    bottom->addWidget(m_keepRules);
+    bottom->addWidget(m_keepRules, 1);
     bottom->addWidget(m_import);
     bottom->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    // The table gives way first on a short screen; it scrolls.
+    m_view->setMinimumHeight(120);
+    m_methods->setMinimumHeight(60);
     layout->addLayout(middle, 1);
+    layout->addWidget(m_summary);
     layout->addLayout(bottom);
 
     connect(m_account, &QComboBox::currentIndexChanged, this, [this] {
@@ -136,7 +146,10 @@ void TImportForm::fillMethods()
         m_methods->setCellWidget(i, 1, box);
     }
     markUnmapped();
+    // A long method name is shortened (its whole name in the tip) so that the account
+    // boxes beside it stay in view.
     m_methods->resizeColumnToContents(0);
+    m_methods->setColumnWidth(0, std::min(m_methods->columnWidth(0), 150));
 }
 
 void TImportForm::markUnmapped()
@@ -222,7 +235,8 @@ void TImportForm::pickCategory(int row)
         return;
     CategoryPicker picker(p->shape == EntryShape::Income ? 1 : 2, this);
     picker.preselect(p->categoryId == 0 ? QString() : QString::number(p->categoryId));
-    picker.placeUnder(m_view);
+    const QRect cell = m_view->visualRect(m_model->index(row, ImportPreviewModel::Category));
+    picker.placeAtCell(QRect(m_view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
     if (picker.exec() && !picker.chosenId().isEmpty())
         setCategory(p->row.line, picker.chosenId().toInt());
 }

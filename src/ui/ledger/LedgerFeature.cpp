@@ -167,9 +167,9 @@ TFinaBalEditForm *LedgerFeature::AdjustBalance()
     if (!canAdjustCurrent())
         return nullptr;
     const LedgerRow row = *m_page->current();
+    // The adjustment's own notice brings the list back at the same row number, whichever
+    // batch is there now.
     auto *dialog = new TFinaBalEditForm(m_dm, row.finaId, row.finaName, row.busiDate.date(), &m_window);
-    // The list comes back at the same row number, whichever batch is there now.
-    connect(dialog, &QDialog::accepted, this, [this] { refresh(); });
     dialog->open();
     return dialog;
 }

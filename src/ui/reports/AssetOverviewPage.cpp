@@ -104,12 +104,24 @@ AssetOverviewPage::AssetOverviewPage(TDM &dm, QWidget *parent)
     m_summary->view()->viewport()->setMouseTracking(true);
     m_summary->view()->viewport()->installEventFilter(this);
 
+    m_owed = new QLabel(this);
+    m_owed->setObjectName(QStringLiteral("OwedLabel"));
+    m_owed->setWordWrap(true);
+    m_owed->setStyleSheet(QStringLiteral("color: #c01c28; padding: 2px 8px;"));
+    m_owed->hide();
+    auto *chartColumn = new QWidget(this);
+    auto *chartLayout = new QVBoxLayout(chartColumn);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->setSpacing(2);
+    chartLayout->addWidget(m_chart, 1);
+    chartLayout->addWidget(m_owed);
+
     auto *top = new QSplitter(Qt::Horizontal, this);
     m_balanceColumn = new QSplitter(Qt::Vertical, top);
     m_balanceColumn->setObjectName(QStringLiteral("BalanceColumn"));
     m_balanceColumn->setChildrenCollapsible(false);
     m_balanceColumn->addWidget(m_balances);
-    top->addWidget(m_chart);
+    top->addWidget(chartColumn);
     top->addWidget(m_balanceColumn);
     top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 2);
@@ -138,9 +150,15 @@ void AssetOverviewPage::ShowAssetOverview()
     const QSqlDatabase db = m_dm.db();
     m_chart->setTitle(QStringLiteral("资产分布"));
     QList<ReportChart::Slice> slices;
-    for (const AssetTypeRow &r : AssetOverview::AssetDistribution(db))
+    for (const AssetTypeRow &r : AssetOverview::Holdings(db))
         slices.append({r.typeName, r.curBal});
     m_chart->showPie(slices, ReportChart::SliceOrder::Ascending);
+    // What is owed is no slice of what one has: it is listed beside the pie.
+    QStringList owed;
+    for (const AccountBalanceRow &r : AssetOverview::NegativeBalances(db))
+        owed << QStringLiteral("%1  %2").arg(r.name, r.curBal.toString(2, true));
+    m_owed->setText(owed.isEmpty() ? QString() : QStringLiteral("负债/透支：") + owed.join(QStringLiteral("；")));
+    m_owed->setVisible(!owed.isEmpty());
 
     m_balanceRows->removeRows(0, m_balanceRows->rowCount());
     for (const AccountBalanceRow &r : AssetOverview::BalanceList(db))

@@ -1,5 +1,6 @@
 #pragma once
-// The "账户信息" overview: the pie of assets per account type, every account's balance
+// The "账户信息" overview: the pie of assets per account type with the debts and overdrafts
+// listed beside it, every account's balance
 // grouped by type with the total, and the day, month and year summary rows whose
 // "报表" cells open the secretary's report.
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QSplitter;
 class QStandardItemModel;
 
@@ -25,13 +27,15 @@ class AssetOverviewPage : public QWidget
 public:
     explicit AssetOverviewPage(TDM &dm, QWidget *parent = nullptr);
 
-    // Re-reads the three result sets; the page is not rebuilt when entries change.
+    // Re-reads the three result sets; the feature has it done again after every write.
     void ShowAssetOverview();
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
     ReportChart *chart() const { return m_chart; }
     DataGrid *balanceGrid() const { return m_balances; }
     DataGrid *summaryGrid() const { return m_summary; }
+    // "负债/透支：..." beside the pie; hidden when no balance is below 0.
+    QLabel *owedLabel() const { return m_owed; }
     // Puts a panel of another feature under the balances, in the same column.
     void addUnderBalances(QWidget *panel);
 
@@ -53,6 +57,7 @@ private:
     QStandardItemModel *m_balanceRows;
     QStandardItemModel *m_summaryRows;
     QSplitter *m_balanceColumn;
+    QLabel *m_owed;
 };
 
 } // namespace lumeno::ui

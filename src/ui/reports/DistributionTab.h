@@ -37,6 +37,8 @@ public:
     void Prepare(const QList<AccountRow> &accounts, const QDate &today);
     // "查询": always back to the list, read with the dates as they stand.
     void RunQuery();
+    // Reads the result again in the mode it is shown in.
+    void Reread() { read(); }
     bool isOpen() const { return m_open; }
 
     PeriodFields *periodFields() const { return m_period; }

@@ -27,6 +27,13 @@ void OverviewFeature::Install(TfrmMain &window, TDM &dm, std::function<QWidget *
         window.showSubPage(QStringLiteral("账户信息"));
         page->ShowAssetOverview();
     });
+    // The overview shows the book as it is after every write, wherever it came from.
+    const auto reread = [&window, page](int) {
+        if (window.loggedIn())
+            page->ShowAssetOverview();
+    };
+    window.addNoticeHandler(Notice::EntrySaved, reread);
+    window.addNoticeHandler(Notice::AccountSaved, reread);
     QObject::connect(page, &AssetOverviewPage::reportRequested, &window, [&window, &dm, musicView](int kind) {
         ShowFinancialReport(window, dm, FinancialReport::Kind(kind), musicView);
     });

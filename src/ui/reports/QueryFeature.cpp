@@ -50,6 +50,8 @@ QueryFeature *QueryFeature::Install(TfrmMain &window, TDM &dm)
                                  [tab] { return tab->isOpen(); }});
     }
     window.setPageEnterHandler(TfrmMain::QueryIndex, [feature] { feature->PrepareQueryPage(); });
+    window.addNoticeHandler(Notice::EntrySaved, [feature](int) { feature->RereadOpenTabs(); });
+    window.addNoticeHandler(Notice::AccountSaved, [feature](int) { feature->RereadOpenTabs(); });
     return feature;
 }
 
@@ -104,6 +106,19 @@ void QueryFeature::Navigate(Tab tab)
     const TabHooks &h = m_hooks[tab];
     if (h.run && !(h.isOpen && h.isOpen()))
         h.run();
+}
+
+void QueryFeature::RereadOpenTabs()
+{
+    if (!m_window.loggedIn())
+        return;
+    for (const TabHooks &h : m_hooks) {
+        if (!h.isOpen || !h.isOpen())
+            continue;
+        const std::function<void()> &again = h.reread ? h.reread : h.run;
+        if (again)
+            ActionList::Guarded(again);
+    }
 }
 
 LedgerQueryTab *QueryFeature::queryTab(Tab tab) const

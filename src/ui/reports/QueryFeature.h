@@ -51,6 +51,9 @@ public:
         std::function<void()> run;
         // Whether the tab's result is open; the group bar runs the query only when not.
         std::function<bool()> isOpen;
+        // Reads an open result again after the book changed, keeping how it is shown;
+        // none: `run` does.
+        std::function<void()> reread = {};
     };
 
     static QueryFeature *Install(TfrmMain &window, TDM &dm);
@@ -72,6 +75,8 @@ public:
     const QueryChoices &choices() const { return m_choices; }
     // What a tab's action does.
     void Navigate(Tab tab);
+    // Every tab whose result is open reads it again, so that its figures follow a write.
+    void RereadOpenTabs();
 
     LedgerQueryTab *queryTab(Tab tab) const; // one of the first four, else nullptr
 

@@ -25,8 +25,12 @@ template <typename T> void fill(QueryFeature &page, TDM &dm, QueryFeature::Tab w
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tab);
-    page.setTab(where, {[tab, &dm](const QueryChoices &c) { tab->Prepare(dm.Accounts(), c.today); },
-                        [tab] { tab->RunQuery(); }, [tab] { return tab->isOpen(); }});
+    QueryFeature::TabHooks hooks{[tab, &dm](const QueryChoices &c) { tab->Prepare(dm.Accounts(), c.today); },
+                                 [tab] { tab->RunQuery(); }, [tab] { return tab->isOpen(); }};
+    // A tab whose query also resets how it shows its result reads it again in place.
+    if constexpr (requires { tab->Reread(); })
+        hooks.reread = [tab] { tab->Reread(); };
+    page.setTab(where, std::move(hooks));
 }
 
 } // namespace

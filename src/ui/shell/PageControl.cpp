@@ -19,7 +19,8 @@ PageControl::PageControl(QWidget *parent)
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(false);
-    // Reached with Tab; Left and Right change the page, Enter or Space go into it.
+    // Reached with Tab; Left and Right change the page and keep the focus on the row, so
+    // that they walk on; Enter or Space go to the page's first control, Down to its main part.
     m_tabs->setFocusPolicy(Qt::TabFocus);
     m_tabs->installEventFilter(this);
     m_stack->setObjectName(QStringLiteral("pageStack"));
@@ -119,6 +120,13 @@ bool PageControl::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             enterPage();
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            if (m_entry)
+                m_entry();
+            else
+                enterPage();
             return true;
         }
     }

@@ -40,6 +40,9 @@ public:
 
     // Gives the focus to the first control of the shown page; false when it has none.
     bool enterPage();
+    // What Down on the tab row does: goes to the page's main part; without it Down does
+    // what Enter does.
+    void setPageEntry(std::function<void()> entry) { m_entry = std::move(entry); }
 
 signals:
     // After the change: the page left and the page now shown.
@@ -57,6 +60,7 @@ private:
     QTabBar *m_tabs;
     QStackedWidget *m_stack;
     ChangeRule m_rule;
+    std::function<void()> m_entry;
 };
 
 } // namespace lumeno::ui

@@ -3,6 +3,7 @@
 #include "core/data/ProgramVersion.h"
 #include "core/data/Prompter.h"
 #include "ui/shell/MainStatusBar.h"
+#include "ui/shell/NoticeStrip.h"
 #include "ui/shell/ShellPictures.h"
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TfrmMain.h"
@@ -20,6 +21,11 @@ ShellConveniences::ShellConveniences(TfrmMain &window)
       m_tips(new TipRotator(window.mainStatusBar(), this)), m_help(new THelpForm(&window))
 {
     setObjectName(QStringLiteral("ShellConveniences"));
+
+    // The notice strip stands above the pages, across the window, where a menu bar would.
+    m_notices = new NoticeStrip(&window);
+    window.setMenuWidget(m_notices);
+    m_notices->hide();
 
     m_tray->setIcon(ShellPictures::appIcon());
     m_tray->setToolTip(QStringLiteral("Lumeno"));
@@ -60,6 +66,7 @@ QString ShellConveniences::authorship()
 void ShellConveniences::Tell(const QString &title, const QString &text)
 {
     m_window.mainStatusBar()->setTip(text);
+    m_notices->add(title, text);
     if (!m_window.isVisible() && usesTray()) {
         m_lastTrayMessage = title + QLatin1Char('\n') + text;
         m_tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);

@@ -10,6 +10,7 @@
 namespace lumeno::ui {
 
 class GlobalHotKeys;
+class NoticeStrip;
 class THelpForm;
 class TfrmMain;
 class TipRotator;
@@ -36,8 +37,10 @@ public:
     THelpForm *helpForm() const { return m_help; }
 
     // Tells the user what happened by itself (a budget passed, entries posted): in the
-    // status bar's tip pane and, while the window is hidden in the tray, as a tray message.
+    // notice strip above the page until acknowledged, in the status bar's tip pane and,
+    // while the window is hidden in the tray, as a tray message.
     void Tell(const QString &title, const QString &text);
+    NoticeStrip *noticeStrip() const { return m_notices; }
     // The last tray message, for tests where no tray shows it.
     QString lastTrayMessage() const { return m_lastTrayMessage; }
 
@@ -57,6 +60,7 @@ private:
     GlobalHotKeys *m_hotKeys;
     TipRotator *m_tips;
     THelpForm *m_help;
+    NoticeStrip *m_notices = nullptr;
     std::function<bool()> m_trayProbe;
     QString m_lastTrayMessage;
 };

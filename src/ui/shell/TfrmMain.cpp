@@ -15,6 +15,8 @@
 #include "ui/shell/PasswordPage.h"
 #include "ui/shell/ShellPictures.h"
 #include "ui/shell/WelcomePage.h"
+#include "ui/widgets/DialogsInScreen.h"
+#include "ui/widgets/FocusInView.h"
 #include "ui/widgets/ForegroundWindow.h"
 #include "ui/widgets/GroupBar.h"
 #include "ui/widgets/GroupBarLink.h"
@@ -23,14 +25,21 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <new>
+
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
 
 namespace lumeno::ui {
 
@@ -183,52 +192,41 @@ const QHash<QString, QString> &itemSubPages()
 const QString kWelcomeHint
     = QStringLiteral("欢迎您使用让您心动的Lumeno！您可以感受记账的快乐与理财的挑战，命运的主宰！请先到右上角登录。");
 
-const QString kStyle = QStringLiteral(R"(
-QMainWindow#TfrmMain { background: #eef1f5; }
-QWidget#pageTabRow { background: #ffffff; border-bottom: 1px solid #dfe3e8; }
-QTabBar#pageTabs { font-size: 11pt; }
-QTabBar#pageTabs::tab { padding: 11px 24px 10px 24px; margin: 0px; border: none;
-    border-bottom: 3px solid transparent; color: #4a5565; background: transparent; }
-QTabBar#pageTabs::tab:selected { color: #1a5fb4; border-bottom: 3px solid #1a5fb4; font-weight: bold; }
-QTabBar#pageTabs::tab:focus { background: #e6eefb; }
-QTabBar#pageTabs::tab:hover:!selected { color: #1a5fb4; background: #f3f6fb; }
-QLabel#BrandLabel { color: #1f2d3d; font-size: 13pt; font-weight: bold; padding: 0px 26px 0px 16px; }
-QWidget#PageWelcome { background: #eef1f5; }
-QWidget[pageBody="true"] { background: #ffffff; }
-QTextEdit[card="true"], QWidget[card="true"] { background: #ffffff; border: 1px solid #dfe3e8; border-radius: 10px; }
-QTextEdit[card="true"] { padding: 8px 14px; color: #2f3b4c; font-size: 11pt; }
-QLabel#LoginGreeting { color: #1f2d3d; font-size: 13pt; font-weight: bold; border: none; }
-QLabel#LoginPwdLabel { color: #4a5565; border: none; }
-QLabel#LoginLock { border: none; }
-QLineEdit { border: 1px solid #c9d1db; border-radius: 6px; padding: 6px 8px; background: #ffffff;
-    selection-background-color: #1a5fb4; }
-QLineEdit:focus { border: 1px solid #1a5fb4; }
-QLineEdit:disabled { background: #f2f4f7; color: #9aa3ae; }
-QPushButton { border: 1px solid #c9d1db; border-radius: 6px; padding: 6px 20px; background: #ffffff; color: #1f2d3d; }
-QPushButton:hover { border-color: #1a5fb4; color: #1a5fb4; }
-QPushButton:focus { border-color: #1a5fb4; background: #e8f0fb; }
-QPushButton:disabled { color: #9aa3ae; border-color: #dfe3e8; }
-QPushButton#LoginButton { background: #1a5fb4; color: #ffffff; border: none; font-weight: bold; padding: 8px 30px; }
-QPushButton#LoginButton:hover { background: #174f97; }
-QPushButton#RecoverLink { border: none; background: transparent; color: #1a5fb4; text-decoration: underline;
-    padding: 4px 0px; }
-QPushButton#RecoverLink:disabled { color: #a7b0bb; }
-QGroupBox { border: 1px solid #dfe3e8; border-radius: 8px; margin-top: 14px; padding-top: 8px; color: #2f3b4c; }
-QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 4px; }
-QStatusBar#MainStatusBar { background: #f7f8fa; border-top: 1px solid #dfe3e8; }
-QStatusBar#MainStatusBar::item { border: none; }
-QLabel[statusPane="true"] { padding: 4px 12px; color: #4a5565; }
-QLabel#StatusClock { border-right: 1px solid #dfe3e8; }
-QLabel#StatusVersion { border-left: 1px solid #dfe3e8; }
-QToolButton#StatusHelp { border: none; padding: 2px 10px; color: #1a5fb4; }
-QToolButton#StatusHelp:focus { background: #e8f0fb; }
-QToolButton#StatusHelp:disabled { color: #9aa3ae; }
-QMenu { background: #ffffff; border: 1px solid #dfe3e8; padding: 4px; }
-QMenu::item { padding: 6px 24px; border-radius: 4px; }
-QMenu::item:selected { background: #dce8fc; color: #1a5fb4; }
-QMenu::item:disabled { color: #9aa3ae; }
-QMenu::separator { height: 1px; background: #dfe3e8; margin: 4px 8px; }
-)");
+// The window's look lives in a style sheet of its own, in the program's resources.
+QString mainStyle()
+{
+    // A static library's resources are registered by hand, outside any namespace.
+    initShellResources();
+    QFile file(QStringLiteral(":/shell/main.qss"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Selects the group bar item of the sub-page now shown on `page`.
+void markShownItem(const TfrmMain &window, int page)
+{
+    GroupBar *bar = window.groupBar(page);
+    PageControl *inner = window.subPages(page);
+    if (!bar || !inner)
+        return;
+    const QString shown = inner->caption(inner->currentIndex());
+    // The sub-page an item opens: named in the map of items that show one first, else by
+    // the item's own caption, or one of a few items named otherwise.
+    static const QHash<QString, QString> otherNames = {{QStringLiteral("收支科目"), QStringLiteral("科目定义")},
+                                                       {QStringLiteral("网址录"), QStringLiteral("网址登录")},
+                                                       {QStringLiteral("知识专栏"), QStringLiteral("股票知识")}};
+    const auto subPageOf = [](const QString &caption) {
+        const QString mapped = itemSubPages().value(caption, otherNames.value(caption));
+        return mapped.isEmpty() ? caption : mapped;
+    };
+    if (GroupBarLink *selected = bar->selectedItem(); selected && subPageOf(selected->text()) == shown)
+        return;
+    for (int g = 0; g < bar->groupCount(); ++g)
+        for (GroupBarLink *link : bar->items(g))
+            if (subPageOf(link->text()) == shown) {
+                bar->setSelectedItem(link);
+                return;
+            }
+}
 
 } // namespace
 
@@ -237,7 +235,7 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_
     setObjectName(QStringLiteral("TfrmMain"));
     setWindowTitle(QStringLiteral("Lumeno"));
     setWindowIcon(ShellPictures::appIcon());
-    setStyleSheet(kStyle);
+    setStyleSheet(mainStyle());
 
     MainActions::Create(*m_actions);
     m_actions->setHandler(QStringLiteral("DefPwdAction"), [this] { OpenPasswordPage(); });
@@ -254,14 +252,22 @@ TfrmMain::TfrmMain(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_
             return inner->currentPage();
         return m_ledgerArea;
     });
-    // After the login every change of page, or of sub-page, starts the keyboard on it.
+    // After the login every change of page, or of sub-page, starts the keyboard on it;
+    // arrows walking the tab row keep it there, and Enter or Down go into the page.
     const auto focusAfterChange = [this] {
-        if (m_login.loggedIn)
+        if (m_login.loggedIn && !m_pages->tabBar()->hasFocus())
             m_focus->schedule();
     };
     connect(m_pages, &PageControl::currentChanged, this, focusAfterChange);
-    for (PageControl *inner : std::as_const(m_subPages))
-        connect(inner, &PageControl::currentChanged, this, focusAfterChange);
+    m_pages->setPageEntry([this] { m_focus->apply(); });
+    for (auto it = m_subPages.cbegin(); it != m_subPages.cend(); ++it) {
+        connect(it.value(), &PageControl::currentChanged, this, focusAfterChange);
+        // The side bar marks the item of the sub-page shown, however it was opened.
+        const int page = it.key();
+        connect(it.value(), &PageControl::currentChanged, this, [this, page] { markShownItem(*this, page); });
+    }
+    FocusInView::Install(this);
+    DialogsInScreen::Install(this);
 
     resize(1200, 760);
     // Small enough for a 1024×600 screen with its panel.

@@ -364,7 +364,7 @@ QString GridModel::formatValue(const QVariant &value, GridFormat format, int dec
     }
     case GridFormat::Decimal: {
         const auto m = moneyOf(value);
-        return m ? m->toString(decimals) : QString();
+        return m ? m->toString(decimals, true) : QString();
     }
     case GridFormat::Date: {
         if (isBlank(value))

@@ -1,5 +1,6 @@
 #include "core/desktop/Shortcut.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -126,6 +127,38 @@ private slots:
         QVERIFY(!normal.isEmpty() && !portable.isEmpty());
         QVERIFY(normal != portable);
         QVERIFY(QFile::exists(normal));
+    }
+
+    // A start removes the launchers of books whose folder is gone, keeps the others and the
+    // default book's, and makes none for a book in the temporary folder.
+    void staleLaunchersGo()
+    {
+        QTemporaryDir menu;
+        QTemporaryDir books(QDir::homePath() + QStringLiteral("/lumeno-test-XXXXXX"));
+        QVERIFY(books.isValid());
+        const QString kept = books.filePath(QStringLiteral("家庭账本"));
+        const QString gone = books.filePath(QStringLiteral("旧账本 \"引号\" 100%"));
+        QVERIFY(QDir().mkpath(kept));
+        QVERIFY(QDir().mkpath(gone));
+        const QString program = QStringLiteral("/opt/lumeno/lumeno");
+        const QString normal = CreateQuickLaunchShortcut(program, QStringLiteral("Lumeno"), {}, menu.path());
+        const QString keptLauncher = CreateQuickLaunchShortcut(
+            program, QStringLiteral("Lumeno"), {QStringLiteral("--data-dir"), kept}, menu.path());
+        const QString goneLauncher = CreateQuickLaunchShortcut(
+            program, QStringLiteral("Lumeno"), {QStringLiteral("--data-dir"), gone}, menu.path());
+        QVERIFY(!normal.isEmpty() && !keptLauncher.isEmpty() && !goneLauncher.isEmpty());
+        // A book in the temporary folder: no launcher.
+        QTemporaryDir passing;
+        QCOMPARE(CreateQuickLaunchShortcut(program, QStringLiteral("Lumeno"),
+                                           {QStringLiteral("--data-dir"), passing.path()}, menu.path()),
+                 QString());
+
+        QVERIFY(QDir(gone).removeRecursively());
+        QCOMPARE(RemoveStaleShortcuts(QStringLiteral("Lumeno"), menu.path()), QStringList{goneLauncher});
+        QVERIFY(QFile::exists(normal));
+        QVERIFY(QFile::exists(keptLauncher));
+        QVERIFY(!QFile::exists(goneLauncher));
+        QCOMPARE(RemoveStaleShortcuts(QStringLiteral("Lumeno"), menu.path()), QStringList());
     }
 };
 

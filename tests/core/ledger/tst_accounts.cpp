@@ -111,9 +111,11 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("label");
         QTest::newRow("whole") << "100"
-                               << "合计: 100元";
+                               << "合计: 100.00元";
         QTest::newRow("half") << "0.5"
-                              << "合计: 0.5元";
+                              << "合计: 0.50元";
+        QTest::newRow("grouped") << "1500"
+                                 << "合计: 1,500.00元";
         QTest::newRow("negative") << "-12.345"
                                   << "合计: -12.345元";
     }

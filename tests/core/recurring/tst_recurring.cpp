@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/data/DbError.h"
+#include "core/data/ImportSchema.h"
 #include "core/data/Money.h"
 #include "core/data/Sql.h"
 #include "core/recurring/RecurRule.h"
@@ -156,6 +157,29 @@ private slots:
             got << (d ? d->toString(Qt::ISODate) : QStringLiteral("-"));
         }
         QCOMPARE(got, dates);
+    }
+
+    void ruleTexts_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("every");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        // 2026-01-07 is a Wednesday, the 7th of its month.
+        QTest::newRow("weekly") << int(RecurUnit::Week) << 1 << 0 << QStringLiteral("每周三");
+        QTest::newRow("fortnightly") << int(RecurUnit::Week) << 2 << 4 << QStringLiteral("每2周三, 共4次");
+        QTest::newRow("monthly") << int(RecurUnit::Month) << 1 << 0 << QStringLiteral("每月7日");
+        QTest::newRow("daily") << int(RecurUnit::Day) << 3 << 0 << QStringLiteral("每3天");
+    }
+    void ruleTexts()
+    {
+        QFETCH(int, unit);
+        QFETCH(int, every);
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        RecurRule r = RecurRule::starting(day("2026-01-07"), RecurUnit(unit), every);
+        r.count = count;
+        QCOMPARE(r.text(), text);
     }
 
     void badRulesAreRefused_data()
@@ -461,6 +485,41 @@ private slots:
         QVERIFY(!RecurTemplates::FromEntry(
             book.db(), book.scalar(QStringLiteral("select ID from tFinaBatch where BatchName='开户'")).toInt(), &problem));
         QCOMPARE(problem, RecurTemplates::notRepeatableText());
+    }
+
+    // An imported entry's transaction number belongs to that payment alone: a template
+    // made from it keeps the rest of the memo; a memo typed by hand is kept whole.
+    void templateLeavesTheImportsNumberBehind_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("imported") << true << QStringLiteral("商户消费；会员月费");
+        QTest::newRow("typed") << false << QStringLiteral("商户消费；会员月费；交易单号 4200001");
+    }
+    void templateLeavesTheImportsNumberBehind()
+    {
+        QFETCH(bool, imported);
+        QFETCH(QString, memo);
+        TempBook book;
+        RecordingPrompter prompter;
+        ImportSchema::CreateImportTables(book.db());
+        const int wallet = book.addAccount(1, QStringLiteral("钱包"));
+        book.exec(QStringLiteral("insert into tFinaBatch(BatchNo, FinaID, FinaItemType, BatchName, MyMemo, BusiDate, "
+                                 "OccurBal) values(41, ?, 2, '视频会员', '商户消费；会员月费；交易单号 4200001', "
+                                 "'2026-03-05 10:00:00', ?)"),
+                  {wallet, (-yuan("25")).toVariant()});
+        book.exec(QStringLiteral("insert into tFinaDetail(BatchNo, FinaItemID, OccurBal, RecNo) values(41, ?, ?, 1)"),
+                  {categoryNamed(book, QStringLiteral("餐饮")), yuan("25").toVariant()});
+        if (imported) {
+            book.exec(QStringLiteral("insert into tImport(ImportID, ImportDate, FileName, Source) "
+                                     "values(1, '2026-03-06 08:00:00', 'wechat.csv', 'wechat')"));
+            book.exec(QStringLiteral("insert into tImportEntry(ImportID, BatchNo, Source, ExternalID) "
+                                     "values(1, 41, 'wechat', '4200001')"));
+        }
+        const std::optional<RecurTemplate> t = RecurTemplates::FromEntry(
+            book.db(), book.scalar(QStringLiteral("select ID from tFinaBatch where BatchNo=41")).toInt());
+        QVERIFY(t);
+        QCOMPARE(t->memo, memo);
     }
 
     // The program killed in the middle of a catch-up: inside an occurrence's transaction

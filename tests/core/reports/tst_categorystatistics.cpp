@@ -76,9 +76,10 @@ private slots:
         QTest::newRow("income, month") << 1 << QDate(2026, 11, 30)
                                        << list({"工资|1|300|66.67", "    奖金|2|100|22.22", "利息|1||",
                                                 "两用|1|50|11.11"});
-        // Total 50: 两用's expense of 20 and 餐饮's 30. The deleted category's 40 is not
-        // listed and so is in no share and not in the total.
-        QTest::newRow("expense, month") << 2 << QDate(2026, 11, 30) << list({"两用|1|20|40", "餐饮|1|30|60"});
+        // Total 90, as the month's expense everywhere else: 两用's expense of 20, 餐饮's 30
+        // and the deleted category's 40, listed last in a row of its own.
+        QTest::newRow("expense, month") << 2 << QDate(2026, 11, 30)
+                                        << list({"两用|1|20|22.22", "餐饮|1|30|33.33", "（已删除的科目）|1|40|44.44"});
     }
     void sharesOfTheKindsTotal()
     {
@@ -145,7 +146,7 @@ private slots:
         QCOMPARE(
             CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, {QDate(2026, 12, 1), QDate(2026, 12, 1)}),
             m("3"));
-        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, kNovember), m("50"));
+        QCOMPARE(CategoryStatistics::Total(b.book.db(), BusinessKind::Expense, kNovember), m("90"));
     }
 
     void comparisonPerKindAndCategory()

@@ -80,6 +80,27 @@ private slots:
                                      QStringLiteral("2|合计|1037.50")}));
     }
 
+    // The pie holds what one has: a bank account overdrawn to -5508.10 beside one of 2000
+    // adds only the 2000 to the bank's slice, and is listed among the negative balances.
+    void pieLeavesOutNegativeBalances()
+    {
+        DayBook b;
+        Accounts::Save(b.book.dm(), {0, AccountType::Bank, QStringLiteral("工资卡"), m("2000"), QString()}, Money(),
+                       QDate(2026, 1, 1));
+        Accounts::Save(b.book.dm(), {0, AccountType::Bank, QStringLiteral("透支卡"), -m("5508.1"), QString()}, Money(),
+                       QDate(2026, 1, 1));
+        Accounts::Save(b.book.dm(), {0, AccountType::Debt, QStringLiteral("信用卡"), -m("300"), QString()}, Money(),
+                       QDate(2026, 1, 1));
+        QStringList slices;
+        for (const AssetTypeRow &r : AssetOverview::Holdings(b.book.db()))
+            slices << r.typeName + QLatin1Char('|') + r.curBal.toString(2);
+        QCOMPARE(slices, (QStringList{QStringLiteral("现金|1037.50"), QStringLiteral("银行|2000.00")}));
+        QStringList negative;
+        for (const AccountBalanceRow &r : AssetOverview::NegativeBalances(b.book.db()))
+            negative << r.name + QLatin1Char('|') + r.curBal.toString(2);
+        QCOMPARE(negative, (QStringList{QStringLiteral("透支卡|-5508.10"), QStringLiteral("信用卡|-300.00")}));
+    }
+
     // The summary goes by business date: the entry recorded today but dated last week is
     // only in the month and year rows; the one dated tomorrow at 00:00 is in none.
     void summaryRows()

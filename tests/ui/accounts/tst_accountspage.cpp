@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(page->rowCount(), 1);
         QCOMPARE(page->grid()->displayText(0, 0), QStringLiteral("钱包"));
         QCOMPARE(page->grid()->footerText(QStringLiteral("CurBal")), QStringLiteral("100.00"));
-        QCOMPARE(page->totalLabel()->text(), QStringLiteral("合计: 100元"));
+        QCOMPARE(page->totalLabel()->text(), QStringLiteral("合计: 100.00元"));
         QVERIFY(f.enabled(QStringLiteral("FinaInfoEditAction")));
         QVERIFY(f.enabled(QStringLiteral("FinaInfoDelAction")));
 
@@ -119,7 +119,7 @@ private slots:
                  QStringLiteral("-200000/800000"));
         QCOMPARE(f.book.scalar(QStringLiteral("select IsUpdate from dFinaInfo where FinaID=?"), {id}).toInt(), 1);
         f.deliver();
-        QCOMPARE(page->totalLabel()->text(), QStringLiteral("合计: 80元"));
+        QCOMPARE(page->totalLabel()->text(), QStringLiteral("合计: 80.00元"));
 
         // Only the name: no batch, but the account counts as changed.
         f.book.exec(QStringLiteral("update dFinaInfo set IsUpdate=0"));
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(f.rows(QStringLiteral("tFinaDetail")), 0);
         QCOMPARE(f.rows(QStringLiteral("tFinaBal")), 1);
         QCOMPARE(page->rowCount(), 0);
-        QCOMPARE(page->totalLabel()->text(), QStringLiteral("合计: 0元"));
+        QCOMPARE(page->totalLabel()->text(), QStringLiteral("合计: 0.00元"));
         QVERIFY(!f.enabled(QStringLiteral("FinaInfoDelAction")));
         QCOMPARE(f.count(Prompter::Icon::Critical), 0);
     }
@@ -237,9 +237,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("balances");
         QTest::addColumn<QString>("label");
-        QTest::newRow("none") << QStringList() << QStringLiteral("合计: 0元");
-        QTest::newRow("whole") << QStringList{QStringLiteral("100")} << QStringLiteral("合计: 100元");
-        QTest::newRow("half") << QStringList{QStringLiteral("0.5")} << QStringLiteral("合计: 0.5元");
+        QTest::newRow("none") << QStringList() << QStringLiteral("合计: 0.00元");
+        QTest::newRow("whole") << QStringList{QStringLiteral("100")} << QStringLiteral("合计: 100.00元");
+        QTest::newRow("half") << QStringList{QStringLiteral("0.5")} << QStringLiteral("合计: 0.50元");
         QTest::newRow("sum with a debt") << QStringList{QStringLiteral("100"), QStringLiteral("-20.25")}
                                          << QStringLiteral("合计: 79.75元");
         QTest::newRow("three decimals") << QStringList{QStringLiteral("0.125"), QStringLiteral("1")}

@@ -10,6 +10,7 @@
 #include "ui/budget/BudgetProgressView.h"
 #include "ui/budget/BudgetStatTab.h"
 #include "ui/shell/MainStatusBar.h"
+#include "ui/shell/NoticeStrip.h"
 #include "ui/shell/ShellConveniences.h"
 #include "TestValues.h"
 
@@ -207,6 +208,44 @@ private slots:
         QTRY_VERIFY(shell->lastTrayMessage().contains(QStringLiteral("超过预算100.00元（110%）")));
         QVERIFY(shell->lastTrayMessage().startsWith(QStringLiteral("预算提醒\n")));
         QCOMPARE(f.book.scalar(QStringLiteral("select count(*) from tBudgetNotice")).toInt(), 2);
+
+        // Both notices stay listed above the page, whatever the tips do, until 知道了.
+        ui::NoticeStrip *strip = shell->noticeStrip();
+        QCOMPARE(strip->notices().size(), 2);
+        QVERIFY(strip->notices().at(0).startsWith(QStringLiteral("预算提醒：[餐饮]")));
+        QVERIFY(strip->notices().at(1).contains(QStringLiteral("超过预算100.00元（110%）")));
+        w.show();
+        QVERIFY(strip->isVisible());
+        QTest::mouseClick(strip->acknowledgeButton(), Qt::LeftButton);
+        QVERIFY(!strip->isVisible());
+        QVERIFY(strip->notices().isEmpty());
+    }
+
+    // Raising an expense of an earlier month, recorded long ago, past its month's budget
+    // is told as well.
+    void editOfAnEarlierMonthIsTold()
+    {
+        Book f;
+        const QDate earlier = thisMonth().addMonths(-2);
+        Budgets::Set(f.book.db(), earlier, BusinessKind::Expense, f.category(QStringLiteral("餐饮")), yuan("100"),
+                     false);
+        f.open();
+        const QDateTime lunch(earlier.addDays(9), QTime(12, 0));
+        f.expense(QStringLiteral("午餐"), "40", lunch);
+        const int batchNo = f.book.scalar(QStringLiteral("select max(BatchNo) from tFinaBatch")).toInt();
+        f.book.exec(QStringLiteral("update tFinaBatch set OccurDate=? where BatchNo=?"),
+                    {sql::dateTimeText(lunch), batchNo});
+        QCoreApplication::processEvents();
+        ui::NoticeStrip *strip = ui::ShellConveniences::of(*f.window)->noticeStrip();
+        strip->acknowledge();
+
+        IncomeExpenseEntry e(f.book.dm());
+        QVERIFY(e.OpenEdit(batchNo));
+        e.SetLineAmount(0, yuan("150"));
+        QVERIFY(e.Post());
+        QTRY_COMPARE(strip->notices().size(), 1);
+        QVERIFY(strip->notices().first().contains(
+            QStringLiteral("[餐饮] %1已支出150.00元，超过预算100.00元（150%）").arg(earlier.toString(QStringLiteral("yyyy年M月")))));
     }
 
     void monthPanelWithoutBudgets()

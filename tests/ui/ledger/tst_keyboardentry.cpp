@@ -123,6 +123,29 @@ private slots:
         QVERIFY2(focus == form->dateEdit() || form->dateEdit()->isAncestorOf(focus), qPrintable(focusName()));
     }
 
+    // Right and Left walk the page tabs with the focus staying on them, however many
+    // pages they pass; Down then goes into the shown page's list.
+    void arrowsWalkThePageTabs()
+    {
+        Keyboard k;
+        TfrmMain &w = k.open();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTabBar *tabs = w.pages()->tabBar();
+        QVERIFY(tabTo(tabs));
+        const int start = w.pages()->currentIndex();
+        test::drive(test::keys("Right Right"));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.pages()->currentIndex(), start + 2);
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        test::drive(test::keys("Left"));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.pages()->currentIndex(), int(TfrmMain::LedgerIndex));
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        test::drive(test::keys("Down"));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), ui::LedgerFeature::of(w)->page()->grid()->view());
+    }
+
     // The whole way with keys alone: from the ledger page's tabs to the 支出 dialog, the
     // account chosen in the picker, a name typed, the amount typed into the line and the
     // batch posted with Ctrl+Enter from inside the grid.

@@ -13,6 +13,8 @@
 #include "ui/recurring/RecurringFeature.h"
 #include "ui/recurring/RecurringPage.h"
 #include "ui/shell/MainStatusBar.h"
+#include "ui/shell/NoticeStrip.h"
+#include "ui/shell/ShellConveniences.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/MoneyEdit.h"
 #include "TestValues.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -108,6 +111,13 @@ private slots:
         TfrmMain &w = f.open();
         QCOMPARE(f.batches(QStringLiteral("房租")), 3);
         QVERIFY(w.mainStatusBar()->tip().startsWith(QStringLiteral("已自动记账3笔：")));
+        // The message stays whole above the page until the user has seen it.
+        ui::NoticeStrip *strip = ui::ShellConveniences::of(w)->noticeStrip();
+        QVERIFY(strip->isVisibleTo(&w));
+        QCOMPARE(strip->notices().size(), 1);
+        QVERIFY(strip->notices().first().startsWith(QStringLiteral("周期记账：已自动记账3笔：")));
+        QVERIFY(strip->notices().first().endsWith(
+            QStringLiteral("%1 房租 支出 3000.00元").arg(today.toString(QStringLiteral("yyyy-MM-dd")))));
         ui::DueListDialog *list = f.feature().dueList();
         QVERIFY(list);
         QTRY_VERIFY(list->isVisible());
@@ -272,7 +282,8 @@ private slots:
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("存款业务"));
         QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("工资卡 → 钱包"));
-        QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("每2周, 共4次"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^每2周[一二三四五六日], 共4次$")).match(grid->item(0, 4)->text()).hasMatch(),
+                 qPrintable(grid->item(0, 4)->text()));
         QCOMPARE(grid->item(0, 7)->text(), QStringLiteral("进行中"));
 
         page->findChild<QPushButton *>(QStringLiteral("RecurPause"))->click();

@@ -58,8 +58,10 @@ private slots:
         AssetOverviewPage *page = ui::OverviewFeature::overviewPage(w);
         QVERIFY(page);
         QCOMPARE(page->chart()->title(), QStringLiteral("资产分布"));
-        // Slices ascending by absolute value, each legend entry with its amount.
-        QCOMPARE(page->chart()->values(), (QList<double>{50, 200}));
+        // The pie holds what one has; the credit card's debt is listed beside it.
+        QCOMPARE(page->chart()->values(), (QList<double>{200}));
+        QVERIFY(page->owedLabel()->isVisibleTo(page));
+        QCOMPARE(page->owedLabel()->text(), QStringLiteral("负债/透支：信用卡  -50.00"));
         QCOMPARE(column(page->balanceGrid(), 0),
                  (QStringList{QStringLiteral("现金"), QStringLiteral("    钱包"), QStringLiteral("债务"),
                               QStringLiteral("    信用卡"), QStringLiteral("合计")}));

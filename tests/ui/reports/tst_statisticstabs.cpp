@@ -162,8 +162,10 @@ private slots:
                  (QStringList{QStringLiteral("67%"), QStringLiteral("22%"), QString(), QStringLiteral("11%")}));
         tab.expenseButton()->click();
         QTest::mouseClick(tab.queryButton(), Qt::LeftButton);
+        // The deleted category's lines keep their share, in a row of their own.
         QCOMPARE(column(tab.grid(), QStringLiteral("Ratio")),
-                 (QStringList{QStringLiteral("40%"), QStringLiteral("60%")}));
+                 (QStringList{QStringLiteral("22%"), QStringLiteral("33%"), QStringLiteral("44%")}));
+        QCOMPARE(column(tab.grid(), QStringLiteral("FinaItemName")).last(), QStringLiteral("（已删除的科目）"));
     }
 
     void comparisonSummary()

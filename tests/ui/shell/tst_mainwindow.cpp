@@ -372,6 +372,32 @@ private slots:
         QCOMPARE(received.size(), 2);
     }
 
+    // The side bar marks the item of the sub-page shown, whether its item was clicked or
+    // the page was opened from elsewhere.
+    void sideBarFollowsTheShownSubPage_data()
+    {
+        QTest::addColumn<QString>("subPage");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("recurring after budgets") << QStringLiteral("周期记账") << QStringLiteral("周期记账");
+        QTest::newRow("named otherwise") << QStringLiteral("科目定义") << QStringLiteral("收支科目");
+        QTest::newRow("shown first by an item") << QStringLiteral("账户信息") << QStringLiteral("资产分布");
+    }
+    void sideBarFollowsTheShownSubPage()
+    {
+        QFETCH(QString, subPage);
+        QFETCH(QString, item);
+        ShellFixture f;
+        TfrmMain &w = f.start();
+        f.logIn();
+        QVERIFY(w.showSubPage(QStringLiteral("预算")));
+        ui::GroupBar *basics = w.groupBar(TfrmMain::BasicsIndex);
+        QCOMPARE(basics->selectedItem()->text(), QStringLiteral("预算"));
+        QVERIFY(w.showSubPage(subPage));
+        ui::GroupBar *bar = w.groupBar(w.pages()->currentIndex());
+        QVERIFY(bar->selectedItem());
+        QCOMPARE(bar->selectedItem()->text(), item);
+    }
+
     void ledgerMenuOffersDeleteAndRestore()
     {
         ShellFixture f;

@@ -7,6 +7,21 @@
 #include "ShellFixture.h"
 
 #include "app/Features.h"
+#include "core/budget/Budgets.h"
+#include "core/data/Sql.h"
+#include "ui/budget/BudgetFeature.h"
+#include "ui/budget/BudgetProgressView.h"
+#include "core/import/BankTemplate.h"
+#include "core/import/BillReaders.h"
+#include "core/recurring/RecurTemplate.h"
+#include "core/reports/FinancialReport.h"
+#include "ui/import/TBankTemplateForm.h"
+#include "ui/import/TImportForm.h"
+#include "ui/ledger/TFinaBalEditForm.h"
+#include "ui/recurring/DueListDialog.h"
+#include "ui/recurring/RecurTemplateDialog.h"
+#include "ui/reports/TFinaReportForm.h"
+#include "ui/widgets/DialogsInScreen.h"
 #include "core/entry/IncomeExpenseEntry.h"
 #include "core/ledger/Accounts.h"
 #include "ui/ledger/LedgerFeature.h"
@@ -18,9 +33,11 @@
 #include "ui/shell/WelcomePage.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GroupBar.h"
+#include "ui/widgets/GroupBarLink.h"
 #include "ui/widgets/ScreenFit.h"
 #include "TestValues.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -217,6 +234,123 @@ private slots:
         QVERIFY2(lastOfBar >= 0 && lastOfPage > lastOfBar, qPrintable(QStringLiteral("bar %1 page %2 help %3").arg(lastOfBar).arg(lastOfPage).arg(helpAt)));
         QVERIFY2(helpAt > lastOfPage, qPrintable(QStringLiteral("%1 before %2").arg(helpAt).arg(lastOfPage)));
         QVERIFY(area->isAncestorOf(chain.value(lastOfBar + 1)));
+    }
+
+    // Every dialog opens inside a 1024×600 screen's area, whatever size it asks for, and
+    // its layout fits there, so its buttons are in sight; its tables give way.
+    void dialogsFitTheSmallScreen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char *name : {"TImportForm", "TBankTemplateForm", "DueListDialog", "RecurTemplateDialog",
+                                 "TFinaBalEditForm", "TFinaReportForm"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void dialogsFitTheSmallScreen()
+    {
+        QFETCH(QString, dialog);
+        Book b;
+        TfrmMain &w = b.open(QRect(0, 0, 1024, 576));
+        const QRect available(0, 0, 1024, 576);
+        const int wallet = b.book.scalar(QStringLiteral("select FinaID from dFinaInfo where FinaName='钱包'")).toInt();
+        std::unique_ptr<QDialog> d;
+        if (dialog == QLatin1String("TImportForm")) {
+            const QString file = QStringLiteral(LUMENO_TEST_DATA_DIR "/core/import/data/wechat.csv");
+            d = std::make_unique<ui::TImportForm>(b.book.dm(), file, BillReaders::ReadFile(file), &w);
+        } else if (dialog == QLatin1String("TBankTemplateForm")) {
+            const std::optional<BankTable> table = BankStatement::Table(
+                QStringLiteral("交易日期,交易摘要,交易金额,账户余额,对方户名\n2026-01-02,工资,8000.00,9000.00,某某公司\n"));
+            QVERIFY(table);
+            d = std::make_unique<ui::TBankTemplateForm>(*table, &w);
+        } else if (dialog == QLatin1String("DueListDialog")) {
+            d = std::make_unique<ui::DueListDialog>(b.book.dm(), QDate::currentDate(), &w);
+        } else if (dialog == QLatin1String("RecurTemplateDialog")) {
+            RecurTemplate t;
+            t.kind = BusinessKind::Expense;
+            t.finaId = wallet;
+            t.rule = RecurRule::starting(QDate::currentDate(), RecurUnit::Month, 1);
+            d = std::make_unique<ui::RecurTemplateDialog>(b.book.dm(), t, &w);
+        } else if (dialog == QLatin1String("TFinaBalEditForm")) {
+            d = std::make_unique<ui::TFinaBalEditForm>(b.book.dm(), wallet, QStringLiteral("钱包"), QDate::currentDate(),
+                                                       &w);
+        } else {
+            d = std::make_unique<ui::TFinaReportForm>(b.book.dm(), FinancialReport::Kind::Month, w.windowTitle(),
+                                                      std::function<QWidget *(QWidget *)>(), &w);
+        }
+        // As if it had asked for more than the screen has.
+        d->resize(1400, 900);
+        ui::DialogsInScreen::fit(*d, available);
+        // Before it is shown its position is that of its frame.
+        QVERIFY2(available.contains(QRect(d->pos(), d->size().grownBy(ui::ScreenFit::assumedFrame()))),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(d->x()).arg(d->y()).arg(d->width()).arg(d->height())));
+        const QSize need = d->minimumSizeHint();
+        QVERIFY2(need.width() <= d->width() && need.height() <= d->height(),
+                 qPrintable(QStringLiteral("needs %1x%2 in %3x%4")
+                                .arg(need.width()).arg(need.height()).arg(d->width()).arg(d->height())));
+        // Every button lies wholly inside the dialog once its layout has run.
+        d->show();
+        QCoreApplication::processEvents();
+        for (QAbstractButton *button : d->findChildren<QAbstractButton *>()) {
+            if (!button->isVisibleTo(d.get()) || qobject_cast<QAbstractScrollArea *>(button->parentWidget()))
+                continue;
+            const QRect r(button->mapTo(d.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(d->rect().contains(r), qPrintable(button->text()));
+        }
+    }
+
+    // The overview's 本月预算 panel on the small screen: five rows in sight at least, and
+    // every column inside the panel, its texts cut with their whole text as a tip.
+    void monthBudgetPanelShowsFiveRows()
+    {
+        Book b;
+        const QDate today = QDate::currentDate();
+        int n = 0;
+        const QSqlDatabase db = b.book.db();
+        QSqlQuery q = sql::exec(db, QStringLiteral("select FinaItemID from dFinaItemInfo where FinaItemType=2 and "
+                                                   "FinaItemLevel=2 and IsDel=0 order by FinaItemID limit 7"));
+        while (q.next())
+            Budgets::Set(db, QDate(today.year(), today.month(), 1), BusinessKind::Expense, q.value(0).toInt(),
+                         m("1234567.89") + Money::fromUnits(++n), false);
+        QCOMPARE(n, 7);
+        TfrmMain &w = b.open(QRect(0, 0, 1024, 576));
+        w.showSubPage(QStringLiteral("账户信息"));
+        QCoreApplication::processEvents();
+        ui::BudgetProgressView *panel = ui::BudgetFeature::of(w)->monthPanel();
+        QVERIFY(panel->isVisible());
+        QVERIFY2(panel->viewport()->height() >= 5 * panel->rowHeight(0),
+                 qPrintable(QStringLiteral("%1 px for rows of %2").arg(panel->viewport()->height()).arg(panel->rowHeight(0))));
+        const QHeaderView *header = panel->horizontalHeader();
+        for (int c = 0; c < panel->columnCount(); ++c)
+            QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= panel->viewport()->width(),
+                     qPrintable(QString::number(c)));
+        QCOMPARE(panel->item(0, 1)->toolTip(), panel->item(0, 1)->text());
+    }
+
+    // A link below the side bar's fold that takes the focus, by Tab or otherwise, is
+    // scrolled into sight; so is a field of a scrolled page.
+    void focusedWidgetScrolledIntoView()
+    {
+        Book b;
+        TfrmMain &w = b.open(QRect(0, 0, 1024, 576));
+        w.resize(w.minimumSize());
+        b.clickTab(TfrmMain::LedgerIndex);
+        QCoreApplication::processEvents();
+        ui::GroupBar *bar = w.groupBar(TfrmMain::LedgerIndex);
+        QList<ui::GroupBarLink *> links;
+        for (int g = 0; g < bar->groupCount(); ++g)
+            links += bar->items(g);
+        ui::GroupBarLink *last = links.last();
+        const auto inSight = [bar](QWidget *link) {
+            const QRect r(link->mapTo(bar->viewport(), QPoint(0, 0)), link->size());
+            return bar->viewport()->rect().contains(r);
+        };
+        QVERIFY2(!inSight(last), "the window is tall enough for every link: the test shows nothing");
+        last->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(inSight(last));
+        links.first()->setFocus(Qt::BacktabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(inSight(links.first()));
     }
 };
 

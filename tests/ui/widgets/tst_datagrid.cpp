@@ -159,7 +159,7 @@ private slots:
         QTest::newRow("money as Money value") << money << 2 << QVariant::fromValue(Money::fromUnits(3)) << "3.00";
         QTest::newRow("money without sign") << moneyAbs << 2 << QVariant(-12345000LL) << "1,234.50";
         QTest::newRow("0.00 rounds") << decimal << 2 << QVariant(123450LL) << "12.35";
-        QTest::newRow("three places") << decimal << 3 << QVariant(-10333333LL) << "-1033.333";
+        QTest::newRow("three places") << decimal << 3 << QVariant(-10333333LL) << "-1,033.333";
         QTest::newRow("date from stored text")
             << date << 0 << QVariant(QStringLiteral("2024-03-05 08:30:00")) << "2024-03-05";
         QTest::newRow("date from QDate") << date << 0 << QVariant(QDate(2009, 1, 1)) << "2009-01-01";
@@ -219,7 +219,7 @@ private slots:
         model.setQuery(QStringLiteral("select * from tFinaBatch order by ID"), db);
         QCOMPARE(grid.sum(QStringLiteral("OccurBal")), Money::fromUnits(600 * 601 / 2));
         QCOMPARE(grid.footerText(QStringLiteral("收支")), QStringLiteral("180,300.00"));
-        QCOMPARE(grid.gridModel()->footerText(2), QStringLiteral("180300.00"));
+        QCOMPARE(grid.gridModel()->footerText(2), QStringLiteral("180,300.00"));
         QCOMPARE(grid.footerText(QStringLiteral("BatchName")), QStringLiteral("合计"));
         QVERIFY(!changed.isEmpty());
 
