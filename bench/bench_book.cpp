@@ -110,19 +110,22 @@ void generate(TDM &dm)
                 line.addBindValue(r);
                 line.exec();
             }
-            const Money signedTotal = income ? total : -total;
+            // one batch in a hundred is a loan given and not yet repaid: the lending side,
+            // which raises its account as every odd kind does
+            const bool loan = i % 100 == 50;
+            const Money signedTotal = income || loan ? total : -total;
             running += signedTotal;
             batch.addBindValue(batchNo);
             batch.addBindValue(acc);
             batch.addBindValue(signedTotal.toVariant());
             batch.addBindValue(running.toVariant());
-            // one batch in a hundred is a loan given and not yet repaid
-            const bool loan = i % 100 == 50;
             batch.addBindValue(loan     ? QStringLiteral("借出业务")
                                : income ? QStringLiteral("工资")
                                         : QStringLiteral("日常开销"));
             batch.addBindValue(sql::dateTimeText(when));
-            batch.addBindValue(loan ? 6 : income ? 1 : 2);
+            batch.addBindValue(stored(loan     ? BusinessKind::Lending
+                                      : income ? BusinessKind::Income
+                                               : BusinessKind::Expense));
             batch.addBindValue(sql::dateTimeText(when));
             batch.exec();
         }
@@ -234,6 +237,15 @@ void benchStatistics(const QSqlDatabase &db, const QDate &today)
         << QString::number(unionCpuMs, 'f', 3) << "), " << unionRows << " rows" << Qt::endl;
     ms = timeMs([&] { totals = KindStatistics::YearStatistics(db, today.year(), 1); }, 20);
     report("yearly statistics, one account", ms, "< 100 ms");
+    // The page cache the program asks for against the 32 MiB it took before: the year's
+    // statistics read the most pages of any page.
+    const int programKiB = -sql::scalar(db, QStringLiteral("pragma cache_size")).toInt();
+    for (const int kib : {32768, programKiB}) {
+        sql::exec(db, QStringLiteral("pragma cache_size=%1").arg(-kib));
+        ms = timeMs([&] { totals = KindStatistics::YearStatistics(db, today.year(), std::nullopt); }, 20);
+        report(QStringLiteral("yearly statistics, all accounts, a %1 MiB page cache").arg(kib / 1024).toUtf8().constData(),
+               ms, "< 50 ms");
+    }
 
     const ReportPeriod month = ReportPeriod::monthOf(today);
     const ReportPeriod year{QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};

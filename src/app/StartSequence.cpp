@@ -114,6 +114,7 @@ void prepareBook(TDM &dm, const StartOptions &options, const StartWindowHooks &h
         SealSecretsInBackups(options.paths.backupDir(), std::nullopt);
     PasswordStore::ConvertPlainPassword(db);
     Schema::EnsureColumns(db);
+    PasswordStore::NoteInitialPassword(db);
     Schema::EnsureIndexes(db);
 
     SysCfg cfg = dm.ReadSysCfg();

@@ -109,7 +109,9 @@ private slots:
     void firstRunInAnEmptyFolder()
     {
         QTemporaryDir root;
-        const DataPaths paths(root.filePath(QStringLiteral("new/book")));
+        // A launcher is made for a book folder outside the system's temporary folder only.
+        QTemporaryDir bookRoot(QDir::current().filePath(QStringLiteral("program-book-XXXXXX")));
+        const DataPaths paths(bookRoot.filePath(QStringLiteral("new/book")));
         QProcess first;
         startProgram(first, programFile(), {QStringLiteral("--data-dir"), paths.dir()}, root.path());
         QVERIFY(waitFor([&] { return QFile::exists(paths.dataFile()); }));

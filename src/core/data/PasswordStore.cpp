@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <sodium.h>
@@ -45,6 +46,7 @@ private:
 };
 
 PasswordStore::Cost g_cost = PasswordStore::Cost::Interactive;
+std::atomic<quint64> g_hashes{0};
 
 struct Limits {
     unsigned long long ops
@@ -63,6 +65,7 @@ QByteArray randomBytes(size_t n)
 void deriveKey(SecretKey &key, const QString &secret, const QByteArray &salt, const Limits &limits)
 {
     QByteArray utf8 = secret.toUtf8();
+    ++g_hashes;
     const int rc = crypto_pwhash(key.data(), key.size(), utf8.constData(), size_t(utf8.size()),
                                  reinterpret_cast<const unsigned char *>(salt.constData()), limits.ops, limits.mem,
                                  crypto_pwhash_ALG_ARGON2ID13);
@@ -222,6 +225,22 @@ struct StoredSettings {
     QString answer;
 };
 
+bool hasInitialMark(const QSqlDatabase &db)
+{
+    return sql::scalar(db, QStringLiteral("select count(*) from pragma_table_info('dSysCfg') where name='LoginPwdInitial'"))
+               .toInt()
+           > 0;
+}
+
+// Notes beside `loginPwd` whether it is the initial password (a book from before the
+// flag has no column for it yet; its first start sets it).
+void markInitial(const QSqlDatabase &db, const QString &loginPwd, bool initial)
+{
+    if (hasInitialMark(db))
+        sql::exec(db, QStringLiteral("update dSysCfg set LoginPwdInitial=?"),
+                  {initial ? loginPwd : QStringLiteral("")});
+}
+
 StoredSettings readSettings(const QSqlDatabase &db)
 {
     StoredSettings s;
@@ -255,6 +274,7 @@ QString PasswordStore::HashPassword(const QString &password)
     QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     const Limits limits;
+    ++g_hashes;
     const int rc = crypto_pwhash_str(out, utf8.constData(), size_t(utf8.size()), limits.ops, limits.mem);
     sodium_memzero(utf8.data(), size_t(utf8.size()));
     if (rc != 0)
@@ -281,9 +301,34 @@ bool PasswordStore::VerifyPassword(const QString &stored, const QString &typed)
         return stored == typed;
     QByteArray utf8 = typed.toUtf8();
     const QByteArray s = stored.toLatin1();
+    ++g_hashes;
     const bool ok = crypto_pwhash_str_verify(s.constData(), utf8.constData(), size_t(utf8.size())) == 0;
     sodium_memzero(utf8.data(), size_t(utf8.size()));
     return ok;
+}
+
+bool PasswordStore::IsInitialPassword(const QSqlDatabase &db, const QString &stored)
+{
+    if (!IsHash(stored))
+        return stored == initialPassword();
+    if (!hasInitialMark(db))
+        return false;
+    return stored == sql::scalar(db, QStringLiteral("select LoginPwdInitial from dSysCfg")).toString();
+}
+
+void PasswordStore::NoteInitialPassword(const QSqlDatabase &db)
+{
+    QSqlQuery q = sql::exec(db, QStringLiteral("select LoginPwd, LoginPwdInitial from dSysCfg"));
+    if (!q.next() || !q.value(1).isNull())
+        return;
+    const QString stored = q.value(0).toString();
+    q.finish();
+    markInitial(db, stored, IsHash(stored) && VerifyPassword(stored, initialPassword()));
+}
+
+quint64 PasswordStore::hashesComputed()
+{
+    return g_hashes;
 }
 
 QString PasswordStore::TrimLoginText(const QString &typed)
@@ -399,6 +444,8 @@ bool PasswordStore::ConvertPlainPassword(const QSqlDatabase &db)
         const SecureDelete wipe(db);
         sql::exec(db, QStringLiteral("update dSysCfg set LoginPwd=?, PwdFoundEnabled=?, PwdAnswer=?"),
                   {loginPwd, enabled ? 1 : 0, answer});
+        if (plainPassword)
+            markInitial(db, loginPwd, s.loginPwd == initialPassword());
     }
     SecureDelete::FoldLogNow(db);
     return true;
@@ -421,6 +468,7 @@ void PasswordStore::SavePassword(const QSqlDatabase &db, const QString &newPassw
         const QString answer = s.enabled ? ResealRecovery(s.answer, currentPassword, newPassword) : QString();
         sql::exec(db, QStringLiteral("update dSysCfg set LoginPwd=?, PwdAnswer=?"), {loginPwd, answer});
     }
+    markInitial(db, loginPwd, newPassword == initialPassword());
     t.commit();
 }
 

@@ -27,6 +27,16 @@ public:
     // hash cannot get its memory.
     static QString HashPassword(const QString &password);
     static bool IsHash(const QString &stored);
+    // Whether the stored password is still the initial one, told without a hash: beside
+    // LoginPwd, LoginPwdInitial keeps the stored form that is the initial password (empty
+    // when it is not; a hash of a known password hides nothing). Any new LoginPwd has a
+    // salt of its own and so no longer matches.
+    static bool IsInitialPassword(const QSqlDatabase &db, const QString &stored);
+    // Sets LoginPwdInitial once for a book that does not have it yet: the one start that
+    // still computes a hash for it. Throws DbError.
+    static void NoteInitialPassword(const QSqlDatabase &db);
+    // Slow hashes and key derivations computed so far in this process.
+    static quint64 hashesComputed();
     // Exact, case-sensitive comparison of `typed` with the stored form. An empty stored
     // form matches nothing. A plain stored text (a book not yet converted) is compared as is.
     static bool VerifyPassword(const QString &stored, const QString &typed);

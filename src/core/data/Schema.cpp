@@ -136,7 +136,8 @@ void Schema::CreateTables(const QSqlDatabase &db)
                        "StockType VARCHAR(8), StockNo VARCHAR(6), StockName VARCHAR(8))"),
         QStringLiteral("create table dSysCfg(SqlVer TEXT, AppVer VARCHAR(20), SoftTitle VARCHAR(50), "
                        "BusiDate DATETIME, MD5 TEXT, FileSize INTEGER, LoginPwd TEXT, "
-                       "PwdFoundEnabled INTEGER DEFAULT 0, PwdQuestion TEXT, PwdAnswer TEXT, WebKeySalt TEXT)"),
+                       "PwdFoundEnabled INTEGER DEFAULT 0, PwdQuestion TEXT, PwdAnswer TEXT, WebKeySalt TEXT, "
+                       "LoginPwdInitial TEXT)"),
         QStringLiteral("create table dIDInfo(IDType VARCHAR(20) PRIMARY KEY, IDValue INTEGER)"),
         QStringLiteral("create table dDefInfo(DefType VARCHAR(20), DefText TEXT, RecNo INTEGER)"),
         QStringLiteral("create table dCustInfo(ID INTEGER PRIMARY KEY AUTOINCREMENT, CustType VARCHAR(10), "
@@ -210,6 +211,12 @@ void Schema::EnsureColumns(const QSqlDatabase &db)
                                                             "where name='WebKeySalt'"));
     if (hasSalt.toInt() == 0)
         run(db, QStringLiteral("alter table dSysCfg add WebKeySalt TEXT"));
+
+    // Whether the login password is still the initial one, told without computing a hash.
+    const QVariant hasInitial = sql::scalar(db, QStringLiteral("select count(*) from pragma_table_info('dSysCfg') "
+                                                               "where name='LoginPwdInitial'"));
+    if (hasInitial.toInt() == 0)
+        run(db, QStringLiteral("alter table dSysCfg add LoginPwdInitial TEXT"));
 
     // The loan a repayment closed: deleting the repayment takes the loan's repaid mark off.
     const QVariant linked = sql::scalar(db, QStringLiteral("select count(*) from pragma_table_info('tSpeciBusi') "

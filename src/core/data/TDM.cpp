@@ -55,7 +55,9 @@ bool TDM::Connect(const QString &path, QString *error)
     // so that at rest it is one self-contained file.
     q.exec(QStringLiteral("pragma journal_mode=WAL"));
     q.exec(QStringLiteral("pragma synchronous=FULL"));
-    q.exec(QStringLiteral("pragma cache_size=-32768"));
+    // 8 MiB of page cache: the year's statistics, the page that reads most, are as quick
+    // with it as with 32 MiB (bench_book), and the program stays 24 MiB smaller.
+    q.exec(QStringLiteral("pragma cache_size=-8192"));
     q.exec(QStringLiteral("pragma temp_store=MEMORY"));
     m_path = path;
     return true;

@@ -558,7 +558,7 @@ void TfrmMain::ShowLogin()
     m_login.question = cfg.pwdQuestion;
     m_login.answer = cfg.pwdAnswer;
     m_login.recoveryEnabled = cfg.pwdFoundEnabled;
-    if (PasswordStore::VerifyPassword(cfg.loginPwd, PasswordStore::initialPassword())) {
+    if (PasswordStore::IsInitialPassword(m_dm.db(), cfg.loginPwd)) {
         field->setText(PasswordStore::initialPassword());
         field->selectAll();
     }

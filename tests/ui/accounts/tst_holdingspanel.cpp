@@ -128,12 +128,12 @@ private slots:
         f.run(QStringLiteral("FinaTypeStockAction"));
         QVERIFY(f.place()->isVisible());
         QVERIFY(f.panel()->isVisible());
-        QCOMPARE(f.shownRows(), QStringList{QStringLiteral("600000|浦发银行|1000|10.00")});
+        QCOMPARE(f.shownRows(), QStringList{QStringLiteral("600000|浦发银行|1,000|10.00")});
         QVERIFY(f.enabled(QStringLiteral("StockInfoAddAction")));
         QVERIFY(f.enabled(QStringLiteral("StockInfoDelAction")));
 
         f.trade(StockTradeEntry::Purchase, "000001", 300, "12.5");
-        QCOMPARE(f.shownRows(), (QStringList{QStringLiteral("600000|浦发银行|1000|10.00"),
+        QCOMPARE(f.shownRows(), (QStringList{QStringLiteral("600000|浦发银行|1,000|10.00"),
                                              QStringLiteral("000001|平安银行|300|12.50")}));
         const int sale = f.trade(StockTradeEntry::Sale, "600000", 400, "11");
         f.trade(StockTradeEntry::Sale, "000001", 300, "13");
@@ -150,7 +150,7 @@ private slots:
         f.prompter.answers = {true};
         f.run(QStringLiteral("FinaLogDelBackAction"));
         f.clickTab(TfrmMain::AccountsIndex);
-        QCOMPARE(f.shownRows(), QStringList{QStringLiteral("600000|浦发银行|1000|10.00")});
+        QCOMPARE(f.shownRows(), QStringList{QStringLiteral("600000|浦发银行|1,000|10.00")});
     }
 
     // "增加" puts a new holding into edit; the four values are changed in place, a code held
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(f.prompter.shown.last().icon, Prompter::Icon::Critical);
         QVERIFY2(f.prompter.lastText().contains(QStringLiteral("数据文件只读")), qPrintable(f.prompter.lastText()));
         f.grid()->view()->setCurrentIndex(QModelIndex());
-        QCOMPARE(f.shownRows(), QStringList{QStringLiteral("600000|浦发银行|1000|10.00")});
+        QCOMPARE(f.shownRows(), QStringList{QStringLiteral("600000|浦发银行|1,000|10.00")});
         QCOMPARE(f.stored(id).stockName, QStringLiteral("浦发银行"));
 
         f.book.exec(QStringLiteral("drop trigger RefuseWrites"));

@@ -204,7 +204,8 @@ private slots:
         Book::typeBalance(*form, QStringLiteral("1000"));
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
         QCOMPARE(b.adjustments(), 1);
-        QCOMPARE(page->rows().size(), 4);
+        // the list follows the book's change notice, which arrives from the event loop
+        QTRY_COMPARE(page->rows().size(), 4);
         QCOMPARE(page->currentRow(), 1);
 
         // The adjustment itself is a system batch: no 修改, no 调整余额 on it.

@@ -31,7 +31,10 @@ public:
 
     void storePassword(const QString &plain)
     {
-        book.exec(QStringLiteral("update dSysCfg set LoginPwd=?"), {PasswordStore::HashPassword(plain)});
+        // Beside the hash, as the program keeps it: whether it is the initial password.
+        const QString stored = PasswordStore::HashPassword(plain);
+        book.exec(QStringLiteral("update dSysCfg set LoginPwd=?, LoginPwdInitial=?"),
+                  {stored, plain == PasswordStore::initialPassword() ? stored : QStringLiteral("")});
     }
     void storeRecovery(const QString &password, const QString &question, const QString &answer, bool enabled = true)
     {

@@ -335,6 +335,55 @@ private slots:
         QVERIFY(!f.recoverLink()->isEnabled());
     }
 
+    // Whether the stored password is still the initial one is kept beside it: showing the
+    // login computes no hash (Argon2id takes 64 MiB and a good part of a second); the
+    // login's own check still does.
+    void startComputesNoHash_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shownInField");
+        QTest::newRow("initial password") << PasswordStore::initialPassword() << PasswordStore::initialPassword();
+        QTest::newRow("another password") << QStringLiteral("s3cret") << QString();
+        QTest::newRow("the initial one set again") << QStringLiteral("<set again>")
+                                                   << PasswordStore::initialPassword();
+    }
+    void startComputesNoHash()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, shownInField);
+        ShellFixture f;
+        if (password == QStringLiteral("<set again>")) {
+            PasswordStore::SavePassword(f.book.db(), QStringLiteral("s3cret"), PasswordStore::initialPassword());
+            PasswordStore::SavePassword(f.book.db(), PasswordStore::initialPassword(), QStringLiteral("s3cret"));
+            password = PasswordStore::initialPassword();
+        } else if (password != PasswordStore::initialPassword()) {
+            PasswordStore::SavePassword(f.book.db(), password, PasswordStore::initialPassword());
+        }
+        const quint64 before = PasswordStore::hashesComputed();
+        TfrmMain &w = f.start();
+        QCOMPARE(PasswordStore::hashesComputed(), before);
+        QCOMPARE(f.passwordField()->text(), shownInField);
+        f.press(password);
+        QVERIFY(w.loggedIn());
+        QVERIFY(PasswordStore::hashesComputed() > before);
+    }
+
+    // A book from before the flag learns it at one start, and the starts after it compute
+    // no hash.
+    void bookWithoutTheFlagLearnsItOnce()
+    {
+        ShellFixture f;
+        f.book.exec(QStringLiteral("update dSysCfg set LoginPwdInitial=null"));
+        PasswordStore::NoteInitialPassword(f.book.db());
+        QCOMPARE(f.book.scalar(QStringLiteral("select LoginPwdInitial from dSysCfg")),
+                 f.book.scalar(QStringLiteral("select LoginPwd from dSysCfg")));
+        const quint64 before = PasswordStore::hashesComputed();
+        PasswordStore::NoteInitialPassword(f.book.db());
+        f.start();
+        QCOMPARE(PasswordStore::hashesComputed(), before);
+        QCOMPARE(f.passwordField()->text(), PasswordStore::initialPassword());
+    }
+
     // A book whose first start converted its plain password still offers it pre-filled.
     void convertedBookStillOffersTheInitialPassword()
     {
