@@ -39,6 +39,8 @@ struct BillRow {
     // The account a file of several accounts lists the row under (its payment method
     // then): a transfer between two of them is listed under each. Empty otherwise.
     QString listedUnder;
+    // The category the file names for the row ("餐饮:早餐" in a QIF file); empty when none.
+    QString category;
     // A service fee the bill states within the amount (服务费¥0.20 of a withdrawal): it
     // went to the provider, not to the other side.
     Money fee;

@@ -192,6 +192,7 @@ private:
     QHash<QString, int> m_refundCategoryByOrder;     // merchant order → category of the expense in the book
     QHash<QString, int> m_refundCategoryByName;      // counterparty → category of its latest expense in the book
     QHash<int, int> m_liveCategories;                // id → type
+    QHash<QString, int> m_categoryByPath;            // "组:科目" or "科目" → id, as files name them
     QHash<QString, std::pair<int, int>> m_mostUsed;  // kind + name → (category, count)
     QList<CategoryRule> m_rules;
 };
@@ -233,10 +234,25 @@ void PlanBuilder::loadBook()
         }
     }
 
-    // Categories the user can still pick, and the one used most often with each name.
-    QSqlQuery q = sql::exec(m_db, QStringLiteral("select FinaItemID, FinaItemType from dFinaItemInfo where IsDel=0"));
-    while (q.next())
-        m_liveCategories.insert(q.value(0).toInt(), q.value(1).toInt());
+    // Categories the user can still pick, their paths as files name them, and the one used
+    // most often with each name.
+    QSqlQuery q = sql::exec(m_db, QStringLiteral("select c.FinaItemID, c.FinaItemType, c.FinaItemName, "
+                                                 "coalesce(g.FinaItemName, '') from dFinaItemInfo c left join "
+                                                 "dFinaItemInfo g on g.FinaItemID=c.FinaItemGroup and c.FinaItemGroup<>0 "
+                                                 "where c.IsDel=0 order by c.FinaItemID"));
+    // A ':' or '/' inside a name cannot stand in a path: files write them full-width.
+    auto part = [](QString name) {
+        return name.trimmed().replace(QLatin1Char(':'), QChar(0xFF1A)).replace(QLatin1Char('/'), QChar(0xFF0F));
+    };
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        m_liveCategories.insert(id, q.value(1).toInt());
+        const QString name = part(q.value(2).toString());
+        const QString group = q.value(3).toString();
+        const QString path = group.isEmpty() ? name : part(group) + QLatin1Char(':') + name;
+        if (!m_categoryByPath.contains(path))
+            m_categoryByPath.insert(path, id);
+    }
     QSet<QString> names;
     for (const BillRow &r : read.rows)
         names.insert(r.counterparty.left(50));
@@ -279,6 +295,15 @@ void PlanBuilder::propose(PlannedRow &p) const
         p.categoryId = m_choices.categoryByLine.value(p.row.line);
         p.categoryFrom = QStringLiteral("手选");
         return;
+    }
+    // The category the file itself names, where the book has it for the row's kind.
+    if (!p.row.category.isEmpty()) {
+        const int named = m_categoryByPath.value(p.row.category.trimmed(), 0);
+        if (named != 0 && fits(named, kind)) {
+            p.categoryId = named;
+            p.categoryFrom = QStringLiteral("文件");
+            return;
+        }
     }
     for (const CategoryRule &rule : m_rules) {
         if (rule.kind != kind)

@@ -44,7 +44,7 @@ struct PlannedRow {
     int finaId = 0;       // the account; for a transfer the paying one
     int toFinaId = 0;     // a transfer's receiving account
     int categoryId = 0;   // 0: "待分类"
-    QString categoryFrom; // "规则", "常用", "原支出", "手选" or empty for "待分类"
+    QString categoryFrom; // "手选", "文件", "规则", "常用", "原支出" or empty for "待分类"
     QString unmapped;     // the transfer side no account is chosen for yet
 };
 

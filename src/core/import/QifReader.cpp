@@ -168,6 +168,8 @@ BillRead QifReader::read(const BillFile &file) const
                         row.counterparty = own;
                 }
                 row.flow = BillFlow::Neutral;
+            } else {
+                row.category = row.txType; // "组:科目", as the program that wrote it names it
             }
             if (row.item.isEmpty())
                 row.item = row.txType;

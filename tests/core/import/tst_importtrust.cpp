@@ -532,6 +532,26 @@ private slots:
         QCOMPARE(none.error, QStringLiteral("OFX 文件中没有交易"));
     }
 
+    // A QIF file names its rows' categories as "组:科目": where the book has one of that
+    // path and kind the row goes there, else the usual proposal.
+    void qifNamesItsCategories()
+    {
+        ImportBook b;
+        const QByteArray qif = QStringLiteral("!Type:Bank\nD2024-01-03\nT-12.50\nP早点铺\nL餐饮:早餐\n^\n"
+                                              "D2024-01-04\nT8000\nP公司\nL工资:基本工资\n^\n"
+                                              "D2024-01-05\nT-3\nP小卖部\nL不存在:科目\n^\n"
+                                              "D2024-01-06\nT-4\nP面馆\nL工资:基本工资\n^\n")
+                                   .toUtf8();
+        const ImportPlan plan
+            = ImportPlan::Build(b.book.db(), readBytes(qif, QStringLiteral("a.qif")), b.choices());
+        QCOMPARE(plan.rows().size(), qsizetype(4));
+        QCOMPARE(plan.rows()[0].categoryId, b.category(QStringLiteral("早餐")));
+        QCOMPARE(plan.rows()[0].categoryFrom, QStringLiteral("文件"));
+        QCOMPARE(plan.rows()[1].categoryId, b.category(QStringLiteral("基本工资")));
+        QCOMPARE(plan.rows()[2].categoryId, 0); // the book has no such category
+        QCOMPARE(plan.rows()[3].categoryId, 0); // an income category for an expense
+    }
+
     // The text a bill carries is kept within what the book stores, and the row is marked.
     void oversizedFields()
     {
