@@ -2,7 +2,6 @@
 
 #include "core/bookexport/BookJournal.h"
 
-#include <QSet>
 
 namespace lumeno {
 
@@ -22,18 +21,6 @@ bool canBegin(char32_t c)
 bool canFollow(char32_t c)
 {
     return c == U'-' || (c >= U'0' && c <= U'9') || isLetter(c) || QChar::category(c) == QChar::Number_DecimalDigit;
-}
-
-QString rootName(JournalAccount::Root root)
-{
-    switch (root) {
-    case JournalAccount::Assets: return QStringLiteral("Assets");
-    case JournalAccount::Liabilities: return QStringLiteral("Liabilities");
-    case JournalAccount::Equity: return QStringLiteral("Equity");
-    case JournalAccount::Income: return QStringLiteral("Income");
-    case JournalAccount::Expenses: return QStringLiteral("Expenses");
-    }
-    return QString();
 }
 
 } // namespace
@@ -77,18 +64,7 @@ bool BeancountWriter::write(const BookSelection &selection, QIODevice &out, cons
 {
     const BookJournal journal(selection);
 
-    // Names first: a name two accounts would share gets the second one's number.
-    QStringList names;
-    QSet<QString> taken;
-    for (const JournalAccount &a : journal.accounts()) {
-        QString name = rootName(a.root);
-        for (const QString &part : a.path)
-            name += QLatin1Char(':') + component(part);
-        if (taken.contains(name))
-            name += QStringLiteral("-%1").arg(qAbs(a.sortKey));
-        taken.insert(name);
-        names.append(name);
-    }
+    const QStringList names = journal.accountNames(&BeancountWriter::component);
 
     QByteArray body;
     QList<QDate> firstUse(journal.accounts().size());
@@ -124,7 +100,7 @@ bool BeancountWriter::write(const BookSelection &selection, QIODevice &out, cons
             text += QLatin1Char('\n');
             body += text.toUtf8();
             ++done;
-            if (progress && (done % 2048 == 0 || done == total) && !progress(done, total))
+            if (!report(progress, done, total))
                 stopped = true;
         },
         [&](const QDate &day, const QList<BalanceCheck> &checks) {

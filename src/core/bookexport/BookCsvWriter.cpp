@@ -95,18 +95,13 @@ bool BookCsvWriter::write(const BookSelection &selection, QIODevice &out, const 
                         b.runningBal, batchNo);
             }
         }
-        if (text.size() > (1 << 16)) {
-            const QByteArray bytes = text.toUtf8();
-            if (out.write(bytes) != bytes.size())
-                return false;
-            text.clear();
-        }
+        if (!flush(text, out))
+            return false;
         ++done;
-        if (progress && (done % 2048 == 0 || done == total) && !progress(done, total))
+        if (!report(progress, done, total))
             return false;
     }
-    const QByteArray bytes = text.toUtf8();
-    return out.write(bytes) == bytes.size();
+    return flush(text, out, true);
 }
 
 } // namespace lumeno

@@ -1,5 +1,7 @@
 #include "core/bookexport/BookJournal.h"
 
+#include <QSet>
+
 namespace lumeno {
 
 namespace {
@@ -264,6 +266,38 @@ void BookJournal::walk(const std::function<void(const JournalEntry &)> &onEntry,
         onEntry(entryOf(e));
     }
     checksBefore(QDate());
+}
+
+namespace {
+
+QString rootName(JournalAccount::Root root)
+{
+    switch (root) {
+    case JournalAccount::Assets: return QStringLiteral("Assets");
+    case JournalAccount::Liabilities: return QStringLiteral("Liabilities");
+    case JournalAccount::Equity: return QStringLiteral("Equity");
+    case JournalAccount::Income: return QStringLiteral("Income");
+    case JournalAccount::Expenses: return QStringLiteral("Expenses");
+    }
+    return QString();
+}
+
+} // namespace
+
+QStringList BookJournal::accountNames(const std::function<QString(const QString &)> &component) const
+{
+    QStringList names;
+    QSet<QString> taken;
+    for (const JournalAccount &a : m_accounts) {
+        QString name = rootName(a.root);
+        for (const QString &part : a.path)
+            name += QLatin1Char(':') + component(part);
+        if (taken.contains(name))
+            name += QStringLiteral("-%1").arg(qAbs(a.sortKey));
+        taken.insert(name);
+        names.append(name);
+    }
+    return names;
 }
 
 } // namespace lumeno

@@ -47,6 +47,9 @@ public:
     explicit BookJournal(const BookSelection &selection);
 
     const QList<JournalAccount> &accounts() const { return m_accounts; }
+    // Each account's full name ("Expenses:餐饮:早餐"), its parts written by `component`; a
+    // name two accounts would share gets the later one's number.
+    QStringList accountNames(const std::function<QString(const QString &)> &component) const;
     const QList<JournalCommodity> &commodities() const { return m_commodities; }
     // The account of a book account, for the balance checks.
     int accountOf(int finaId) const { return m_bookAccount.value(finaId, -1); }

@@ -27,4 +27,18 @@ QString BookWriter::amountText(Money amount)
     return t;
 }
 
+bool BookWriter::flush(QString &text, QIODevice &out, bool all)
+{
+    if (!all && text.size() <= (1 << 16))
+        return true;
+    const QByteArray bytes = text.toUtf8();
+    text.clear();
+    return out.write(bytes) == bytes.size();
+}
+
+bool BookWriter::report(const Progress &progress, qint64 done, qint64 total)
+{
+    return !progress || (done % 2048 != 0 && done != total) || progress(done, total);
+}
+
 } // namespace lumeno

@@ -24,6 +24,13 @@ public:
 
     // "12.50", "-0.0004", "1000.00": a point, no grouping, two to four decimals; exact.
     static QString amountText(Money amount);
+
+protected:
+    // Hands the text to the device once it has grown large (or, with `all`, whatever there
+    // is), then empties it. False when the device refused the write.
+    static bool flush(QString &text, QIODevice &out, bool all = false);
+    // Tells the progress every few thousand entries and at the last; false when it stops.
+    static bool report(const Progress &progress, qint64 done, qint64 total);
 };
 
 } // namespace lumeno

@@ -2,23 +2,10 @@
 
 #include "core/bookexport/BookJournal.h"
 
-#include <QSet>
 
 namespace lumeno {
 
 namespace {
-
-QString rootName(JournalAccount::Root root)
-{
-    switch (root) {
-    case JournalAccount::Assets: return QStringLiteral("Assets");
-    case JournalAccount::Liabilities: return QStringLiteral("Liabilities");
-    case JournalAccount::Equity: return QStringLiteral("Equity");
-    case JournalAccount::Income: return QStringLiteral("Income");
-    case JournalAccount::Expenses: return QStringLiteral("Expenses");
-    }
-    return QString();
-}
 
 QString symbolText(const QString &symbol)
 {
@@ -70,17 +57,7 @@ bool JournalWriter::write(const BookSelection &selection, QIODevice &out, const 
 {
     const BookJournal journal(selection);
 
-    QStringList names;
-    QSet<QString> taken;
-    for (const JournalAccount &a : journal.accounts()) {
-        QString name = rootName(a.root);
-        for (const QString &part : a.path)
-            name += QLatin1Char(':') + component(part);
-        if (taken.contains(name))
-            name += QStringLiteral("-%1").arg(qAbs(a.sortKey));
-        taken.insert(name);
-        names.append(name);
-    }
+    const QStringList names = journal.accountNames(&JournalWriter::component);
 
     QByteArray body;
     QList<bool> used(journal.accounts().size(), false);
@@ -116,7 +93,7 @@ bool JournalWriter::write(const BookSelection &selection, QIODevice &out, const 
             text += QLatin1Char('\n');
             body += text.toUtf8();
             ++done;
-            if (progress && (done % 2048 == 0 || done == total) && !progress(done, total))
+            if (!report(progress, done, total))
                 stopped = true;
         },
         [&](const QDate &day, const QList<BalanceCheck> &checks) {

@@ -114,18 +114,13 @@ bool QifWriter::write(const BookSelection &selection, QIODevice &out, const Prog
                 text += QLatin1Char('L') + categoryPart(BookJournal::kindName(b.kind)) + QLatin1Char('\n');
             }
             text += QStringLiteral("^\n");
-            if (text.size() > (1 << 16)) {
-                const QByteArray bytes = text.toUtf8();
-                if (out.write(bytes) != bytes.size())
-                    return false;
-                text.clear();
-            }
+            if (!flush(text, out))
+                return false;
             ++done;
-            if (progress && (done % 2048 == 0 || done == total) && !progress(done, total))
+            if (!report(progress, done, total))
                 return false;
         }
-        const QByteArray bytes = text.toUtf8();
-        if (out.write(bytes) != bytes.size())
+        if (!flush(text, out, true))
             return false;
     }
     return true;
